@@ -1,0 +1,31 @@
+// The console the program talks through: its input and its output, with the
+// output shown whenever the input has to wait.
+#ifndef SAMTAL_CONSOLE_CONSOLE_H
+#define SAMTAL_CONSOLE_CONSOLE_H
+
+#include <string>
+
+#include "console/console_input.h"
+#include "console/console_output.h"
+
+namespace samtal {
+
+struct console {
+  console_output out;
+  console_input in;
+  std::string line;  // the line being heard, reused from turn to turn
+
+  console() = default;
+  console(const console&) = delete;  // `in` points at `out`
+  console& operator=(const console&) = delete;
+};
+
+// A console on two file descriptors.
+void open_console(console& c, int input_fd, int output_fd);
+
+// A console whose input is `input` and whose output stays in c.out.pending.
+void open_memory_console(console& c, std::string input);
+
+}  // namespace samtal
+
+#endif

@@ -1,0 +1,148 @@
+#include "console/console_input.h"
+
+#include <poll.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <climits>
+#include <cstring>
+
+namespace samtal {
+
+namespace {
+
+constexpr std::size_t read_size = std::size_t{1} << 16;
+
+// White space as "%d" and "%s" know it.
+bool is_space(int c) {
+  return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' ||
+         c == '\r';
+}
+
+bool is_digit(int c) { return c >= '0' && c <= '9'; }
+
+bool input_waiting(int fd) {
+  pollfd p{fd, POLLIN, 0};
+  return ::poll(&p, 1, 0) > 0;
+}
+
+// Reads more input into the buffer; false once the input has ended.
+bool fill(console_input& in) {
+  if (in.ended || in.fd < 0) {
+    in.ended = true;
+    return false;
+  }
+  console_output* out = in.shown_before_waiting;
+  if (out != nullptr && !out->pending.empty() && !input_waiting(in.fd)) {
+    flush_output(*out);
+  }
+  in.buffer.resize(read_size);
+  in.pos = 0;
+  for (;;) {
+    const ssize_t n = ::read(in.fd, in.buffer.data(), read_size);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      in.buffer.clear();
+      in.ended = true;
+      return false;
+    }
+    in.buffer.resize(static_cast<std::size_t>(n));
+    return true;
+  }
+}
+
+// The next character, left unread, or EOF.
+int peek(console_input& in) {
+  if (in.pos == in.buffer.size() && !fill(in)) return EOF;
+  return static_cast<unsigned char>(in.buffer[in.pos]);
+}
+
+void skip_space(console_input& in) {
+  while (is_space(peek(in))) ++in.pos;
+}
+
+void cut_at_nul(std::string& text) {
+  const auto nul = text.find('\0');
+  if (nul != std::string::npos) text.resize(nul);
+}
+
+}  // namespace
+
+console_input memory_input(std::string text) {
+  console_input in;
+  in.fd = -1;
+  in.buffer = std::move(text);
+  return in;
+}
+
+number_read read_number(console_input& in, int& number) {
+  skip_space(in);
+  int c = peek(in);
+  if (c == EOF) return number_read::ended;
+
+  const bool negative = c == '-';
+  if (c == '-' || c == '+') {
+    ++in.pos;
+    c = peek(in);
+  }
+  if (!is_digit(c)) {
+    while (c != EOF && !is_space(c)) {
+      ++in.pos;
+      c = peek(in);
+    }
+    return number_read::not_a_number;
+  }
+
+  // Large enough to tell every value outside int, and never overflowing.
+  const long long limit = static_cast<long long>(INT_MAX) + 2;
+  long long value = 0;
+  for (; is_digit(c); ++in.pos, c = peek(in)) {
+    if (value < limit) value = value * 10 + (c - '0');
+  }
+  if (negative) value = -value;
+  if (value < INT_MIN || value > INT_MAX) return number_read::not_a_number;
+  number = static_cast<int>(value);
+  return number_read::number;
+}
+
+bool read_word(console_input& in, std::string& word) {
+  skip_space(in);
+  if (peek(in) == EOF) return false;
+  word.clear();
+  for (int c = peek(in); c != EOF && !is_space(c); c = peek(in)) {
+    const std::size_t start = in.pos;
+    while (in.pos < in.buffer.size() &&
+           !is_space(static_cast<unsigned char>(in.buffer[in.pos]))) {
+      ++in.pos;
+    }
+    word.append(in.buffer, start, in.pos - start);
+  }
+  cut_at_nul(word);
+  return true;
+}
+
+bool read_line(console_input& in, std::string& line) {
+  if (peek(in) == EOF) return false;
+  line.clear();
+  bool ended_by_feed = false;
+  while (peek(in) != EOF) {
+    const char* start = in.buffer.data() + in.pos;
+    const std::size_t left = in.buffer.size() - in.pos;
+    const void* feed = std::memchr(start, '\n', left);
+    if (feed != nullptr) {
+      const auto size =
+          static_cast<std::size_t>(static_cast<const char*>(feed) - start);
+      line.append(start, size);
+      in.pos += size + 1;
+      ended_by_feed = true;
+      break;
+    }
+    line.append(start, left);
+    in.pos += left;
+  }
+  if (ended_by_feed && !line.empty() && line.back() == '\r') line.pop_back();
+  cut_at_nul(line);
+  return true;
+}
+
+}  // namespace samtal

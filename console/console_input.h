@@ -1,0 +1,50 @@
+// Reading the console: menu numbers, file names and conversation lines, each
+// by its own rule, all from one buffered stream of standard input. An entry
+// ends where its rule says and whatever follows stays unread for the next
+// read, so entries may share a line. Once the input has ended it stays ended.
+#ifndef SAMTAL_CONSOLE_CONSOLE_INPUT_H
+#define SAMTAL_CONSOLE_CONSOLE_INPUT_H
+
+#include <cstddef>
+#include <string>
+
+#include "console/console_output.h"
+
+namespace samtal {
+
+struct console_input {
+  int fd = 0;              // -1: only `buffer` is read
+  std::string buffer;      // holds the input not yet read from `pos` on
+  std::size_t pos = 0;
+  bool ended = false;
+  // Flushed whenever reading has to wait for more input, so that every
+  // prompt is visible before the program waits.
+  console_output* shown_before_waiting = nullptr;
+};
+
+// An input made of `text` alone.
+console_input memory_input(std::string text);
+
+enum class number_read { number, not_a_number, ended };
+
+// A menu number. White space, line breaks included, is skipped; an optional
+// sign and at least one digit make a number, which takes all its digits and
+// leaves the character after them unread; a value outside the range of int
+// is not a number. Anything else consumes the whole run of characters up to
+// the next white space and is not a number.
+number_read read_number(console_input& in, int& number);
+
+// A word: white space, line breaks included, is skipped, and the word runs
+// up to the next white space, which stays unread; a NUL ends its text. False
+// when the input ends before a word.
+bool read_word(console_input& in, std::string& word);
+
+// A line: every byte up to the line feed, which is consumed and dropped
+// together with a carriage return directly before it. A last line without a
+// line feed is a line too. A NUL ends the line's text (the rest of the line
+// is dropped). False when the input has ended.
+bool read_line(console_input& in, std::string& line);
+
+}  // namespace samtal
+
+#endif

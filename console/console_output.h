@@ -1,0 +1,24 @@
+// What the program writes to the console, gathered and handed on in one go
+// when the program is about to wait for input (or when much has gathered).
+#ifndef SAMTAL_CONSOLE_CONSOLE_OUTPUT_H
+#define SAMTAL_CONSOLE_CONSOLE_OUTPUT_H
+
+#include <string>
+
+namespace samtal {
+
+struct console_output {
+  int fd = 1;           // -1: everything written stays in `pending`
+  std::string pending;  // written but not yet handed to fd
+  bool broken = false;  // fd no longer takes output; later output is dropped
+};
+
+// Hands the pending output to fd, so that it is visible.
+void flush_output(console_output& out);
+
+// Flushes only when a lot has gathered.
+void flush_if_full(console_output& out);
+
+}  // namespace samtal
+
+#endif

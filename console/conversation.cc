@@ -1,0 +1,72 @@
+#include "console/conversation.h"
+
+#include <chrono>
+#include <cstdlib>
+
+#include "store/sentence.h"
+
+namespace samtal {
+
+namespace {
+
+const auto program_start = std::chrono::steady_clock::now();
+
+// One turn of hearing: false when the conversation is to end.
+bool hear(console& c, link*& at, char mode) {
+  c.out.pending += "\n>";
+  do {
+    if (!read_line(c.in, c.line)) return false;
+  } while (c.line.empty());
+  if (compare_strings(quit_word, c.line.c_str()) == 2) return false;
+  at = mode == 'o' ? find_or_add_sentence(at, c.line)
+                   : find_or_add_reply(at, c.line);
+  return true;
+}
+
+// One turn of answering: false when no reply is known.
+bool answer(console& c, link*& at, char mode) {
+  link* list = mode == 's' ? &(*at)->reply : at;
+  if (*list == nullptr) {
+    c.out.pending += ">?\n";
+    return false;
+  }
+  if ((*list)->sibling != nullptr) {
+    list = choose_sentence(list, milliseconds_since_start());
+  }
+  at = print_sentence(list, c.out.pending);
+  flush_if_full(c.out);
+  return true;
+}
+
+}  // namespace
+
+unsigned milliseconds_since_start() {
+  const auto elapsed = std::chrono::steady_clock::now() - program_start;
+  return static_cast<unsigned>(
+      std::chrono::duration_cast<std::chrono::milliseconds>(elapsed).count());
+}
+
+link* choose_sentence(link* list, unsigned seed) {
+  if ((*list)->sibling == nullptr) return list;
+  unsigned long n = 0;
+  for (const node* s = *list; s != nullptr; s = s->sibling) ++n;
+  std::srand(seed);
+  const unsigned long r = static_cast<unsigned long>(std::rand());
+  for (unsigned long step = r % n; step > 0; --step) list = &(*list)->sibling;
+  return list;
+}
+
+int listen(console& c, link* at, char mode) {
+  for (;;) {
+    if (!hear(c, at, mode)) return quit_word_typed;
+    if (!answer(c, at, 's')) return no_reply_known;
+    mode = 's';
+  }
+}
+
+int respond(console& c, link* at, char mode) {
+  if (!answer(c, at, mode)) return no_reply_known;
+  return listen(c, at, 's');
+}
+
+}  // namespace samtal

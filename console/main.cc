@@ -1,0 +1,15 @@
+// samtal: a console chatbot that talks Swedish and learns from every
+// conversation.
+#include <csignal>
+
+#include "console/console.h"
+#include "console/program.h"
+
+int main() {
+  // A closed output must not end the program before it has saved what it
+  // learnt; output is dropped instead.
+  std::signal(SIGPIPE, SIG_IGN);
+  samtal::console c;
+  samtal::open_console(c, 0, 1);
+  return samtal::run_program(c);
+}

@@ -1,0 +1,79 @@
+#include "console/program.h"
+
+#include <string>
+
+#include "console/conversation.h"
+#include "memory_file/memory_file.h"
+#include "store/node.h"
+
+namespace samtal {
+
+namespace {
+
+constexpr const char menu_text[] =
+    "\nVad vill du g\xF6ra?\n1.\xD6ppna fil\n2.Prata\n3.Spara\n4.Avsluta\n:";
+constexpr const char load_prompt[] = "Vad heter filen (ingen \xE4ndelse)? :";
+constexpr const char save_prompt[] =
+    "\nVart vill du spara? Skriv filnamn utan \xE4ndelse:";
+constexpr const char invalid_choice[] = "Ogiltigt val!\n";
+constexpr const char goodbye[] = "Hej d\xE5!";
+
+enum class menu_choice { load = 1, talk = 2, save = 3, quit = 4 };
+
+// Shows the menu until the user chooses to talk (true) or to quit, or the
+// input ends (false).
+bool run_menu(console& c, std::string& name) {
+  for (;;) {
+    c.out.pending += menu_text;
+    int number = 0;
+    const number_read read = read_number(c.in, number);
+    if (read == number_read::ended) return false;
+    if (read == number_read::not_a_number) {
+      c.out.pending += invalid_choice;
+      continue;
+    }
+    switch (static_cast<menu_choice>(number)) {
+      case menu_choice::load:
+        c.out.pending += load_prompt;
+        if (read_word(c.in, name)) load_memory(name, c.out.pending);
+        break;
+      case menu_choice::talk:
+        return true;
+      case menu_choice::save:
+        c.out.pending += save_prompt;
+        if (read_word(c.in, name)) save_memory(name, c.out.pending);
+        break;
+      case menu_choice::quit:
+        return false;
+      default:
+        c.out.pending += invalid_choice;
+        break;
+    }
+  }
+}
+
+// The user opens the first exchange; after an exchange that ends with no
+// reply known, the other side opens the next.
+void converse(console& c) {
+  int outcome = listen(c, &memory_root, 'o');
+  while (outcome == no_reply_known) {
+    outcome = respond(c, &memory_root, 'f');
+    if (outcome == no_reply_known) outcome = listen(c, &memory_root, 'o');
+  }
+}
+
+}  // namespace
+
+int run_program(console& c) {
+  std::string name;  // the name buffer, reused for every file name
+  if (run_menu(c, name)) {
+    converse(c);
+    c.out.pending += save_prompt;
+    if (read_word(c.in, name)) save_memory(name, c.out.pending);
+    c.out.pending += goodbye;
+  }
+  flush_output(c.out);
+  return 0;
+}
+
+}  // namespace samtal

@@ -1,0 +1,74 @@
+// The memory file: a flat sequence of 13-byte records, one per node, in
+// pre-order (a node, then its sibling subtree, then its next subtree, then its
+// reply subtree). No header, no count, no explicit links: each record's place
+// in the tree is told by its position key, derived from the key of the node it
+// hangs from.
+//
+//   bytes 0-7   position key, IEEE 754 binary64, little-endian
+//   bytes 8-12  the node's five text bytes, exactly as held in memory
+//
+// The first record has key 1e-6. For a node with key k, its sibling has key
+// (k * 3.0) - 1e-6, its next k * 3.0 and its reply (k * 3.0) + 1e-6, the
+// product rounded to double before 1e-6 is subtracted or added. Files written
+// with a fused multiply-add differ in the last bits of their keys and are not
+// recognised, so this code must be compiled without floating-point
+// contraction (the build passes -ffp-contract=off to every target).
+//
+// The three keys derived from k are distinct only while k * 3.0 < 2^34, which
+// holds for every node at most 32 links from the first record: a memory whose
+// nodes all lie at most 33 links deep reads back unchanged.
+#ifndef SAMTAL_MEMORY_FILE_RECORD_FORMAT_H
+#define SAMTAL_MEMORY_FILE_RECORD_FORMAT_H
+
+#include <bit>
+#include <cstddef>
+#include <cstdint>
+
+#include "store/node.h"
+
+#if defined(__clang__)
+#pragma STDC FP_CONTRACT OFF
+#endif
+
+namespace samtal {
+
+inline constexpr std::size_t key_size = 8;
+inline constexpr std::size_t record_size = key_size + node_text_size;
+
+inline constexpr double first_key = 1e-6;
+inline constexpr double key_step = 1e-6;
+
+// Deepest link count at which every node is still read back in place.
+inline constexpr unsigned deepest_safe_link = 33;
+
+inline double next_key(double k) { return k * 3.0; }
+inline double sibling_key(double k) {
+  const double product = k * 3.0;
+  return product - key_step;
+}
+inline double reply_key(double k) {
+  const double product = k * 3.0;
+  return product + key_step;
+}
+
+// Every key after the first must be at least this; a NaN never is.
+inline bool is_lookahead_key(double key) { return key >= key_step; }
+
+inline void encode_key(double key, unsigned char* bytes) {
+  const auto bits = std::bit_cast<std::uint64_t>(key);
+  for (std::size_t i = 0; i < key_size; ++i) {
+    bytes[i] = static_cast<unsigned char>(bits >> (8 * i));
+  }
+}
+
+inline double decode_key(const unsigned char* bytes) {
+  std::uint64_t bits = 0;
+  for (std::size_t i = 0; i < key_size; ++i) {
+    bits |= std::uint64_t{bytes[i]} << (8 * i);
+  }
+  return std::bit_cast<double>(bits);
+}
+
+}  // namespace samtal
+
+#endif

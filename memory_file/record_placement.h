@@ -1,0 +1,72 @@
+// How a reader places records. The record being read has key x; the key that
+// follows its record (the lookahead) is tested against the keys its sibling,
+// its next and its reply would have, in that order. A test that passes reads
+// the announced record into that link, and whatever lookahead comes back from
+// that subtree goes on to the remaining tests. A lookahead that passes none is
+// handed back to the node above, which tests it against its own remaining
+// expectations; one that fits nowhere up to the top ends the reading, and the
+// records after it are ignored.
+//
+// Pending nodes live on an explicit stack, so files of any shape are read
+// without deep calls. After its reply test a node has nothing left to test,
+// so its reply takes over its place on the stack.
+#ifndef SAMTAL_MEMORY_FILE_RECORD_PLACEMENT_H
+#define SAMTAL_MEMORY_FILE_RECORD_PLACEMENT_H
+
+#include <vector>
+
+#include "memory_file/record_format.h"
+
+namespace samtal {
+
+enum class link_kind : unsigned char { sibling, next, reply };
+
+inline double derived_key(double key, link_kind kind) {
+  switch (kind) {
+    case link_kind::sibling: return sibling_key(key);
+    case link_kind::next: return next_key(key);
+    case link_kind::reply: break;
+  }
+  return reply_key(key);
+}
+
+// Places the record announced by `key` at `root` and everything that follows
+// it. The caller's `place` does the reading:
+//   bool place.enter(Frame& at, double& lookahead)
+//     takes the announced record at `at` and reads the key after it; false
+//     when there is none or it is not a lookahead key (the reading ends);
+//   Frame place.child(const Frame& parent, link_kind kind)
+//     where the parent's sibling, next or reply goes.
+// Returns the first lookahead that no test took, or 0.0 when the reading
+// ended (which no expectation ever equals).
+template <class Frame, class Place>
+double place_records(Frame root, double key, Place& place) {
+  struct pending {
+    Frame at;
+    double key;
+    unsigned char tested;  // how many of the three tests have been made
+  };
+  std::vector<pending> stack;
+  double lookahead = 0.0;
+  if (!place.enter(root, lookahead)) return 0.0;
+  stack.push_back({root, key, 0});
+  for (;;) {
+    pending& top = stack.back();
+    if (top.tested == 3) {
+      stack.pop_back();
+      if (stack.empty()) return lookahead;
+      continue;
+    }
+    const auto kind = static_cast<link_kind>(top.tested++);
+    if (lookahead != derived_key(top.key, kind)) continue;
+    const Frame at = place.child(top.at, kind);
+    const double announced = lookahead;
+    if (kind == link_kind::reply) stack.pop_back();
+    if (!place.enter(at, lookahead)) return 0.0;
+    stack.push_back({at, announced, 0});
+  }
+}
+
+}  // namespace samtal
+
+#endif

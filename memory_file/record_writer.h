@@ -1,0 +1,34 @@
+// Writing records: buffered in large blocks and handed to a file descriptor,
+// or kept in memory when there is none.
+#ifndef SAMTAL_MEMORY_FILE_RECORD_WRITER_H
+#define SAMTAL_MEMORY_FILE_RECORD_WRITER_H
+
+#include <cstdint>
+#include <vector>
+
+#include "memory_file/record_walk.h"
+#include "store/node.h"
+
+namespace samtal {
+
+struct record_writer {
+  int fd = -1;                       // -1: every byte stays in `bytes`
+  std::vector<unsigned char> bytes;  // written but not yet handed to fd
+  bool failed = false;               // a write to fd failed; later ones are dropped
+  std::uint32_t deepest = 0;         // most links from the first record written
+  record_walk walk;
+};
+
+void write_record(record_writer& writer, double key, const char* text);
+
+// Hands the buffered bytes to the file descriptor; false once any write
+// has failed.
+bool flush_records(record_writer& writer);
+
+// Writes the subtree starting at `first`, which has key `key`, in record
+// order; returns the number of records written (0 for a null node).
+std::uint64_t write_node(record_writer& writer, const node* first, double key);
+
+}  // namespace samtal
+
+#endif
