@@ -1,0 +1,231 @@
+// The real program, run with a script on its standard input in a fresh
+// folder: the exact bytes it writes and the exact bytes of the files it saves.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <string>
+#include <vector>
+
+#include "memory_file/record_format.h"
+#include "tests/run_program.h"
+#include "tests/test_memory.h"
+
+namespace samtal {
+namespace {
+
+using testing::folder_entries;
+using testing::read_file;
+using testing::record;
+using testing::run_samtal;
+using testing::temp_folder;
+using testing::write_file;
+
+const std::string menu =
+    "\nVad vill du g\xF6ra?\n1.\xD6ppna fil\n2.Prata\n3.Spara\n4.Avsluta\n:";
+const std::string load_prompt = "Vad heter filen (ingen \xE4ndelse)? :";
+const std::string save_prompt =
+    "\nVart vill du spara? Skriv filnamn utan \xE4ndelse:";
+const std::string invalid = "Ogiltigt val!\n";
+const std::string reading = "L\xE4ser fr\xE5n fil...";
+const std::string writing = "Skriver till fil...";
+const std::string not_found = "Kunde inte hitta filen!";
+const std::string not_saved = "Kunde inte spara!";
+const std::string goodbye = "Hej d\xE5!";
+const std::string prompt = "\n>";
+const std::string no_reply = ">?\n";
+
+std::string saved(int nodes) {
+  return writing + "Sparade " + std::to_string(nodes) + " noder";
+}
+
+// The file the first conversation leaves: 'hej' with the reply 'hej hej'.
+const std::string first_conversation_file(
+    "\x8D\xED\xB5\xA0\xF7\xC6\xB0\x3E" "hej\0\0"
+    "\x8D\xED\xB5\xA0\xF7\xC6\xD0\x3E" "hej \0"
+    "\x54\xE4\x10\x71\x73\x2A\xE9\x3E" "hej\0\0", 39);
+
+TEST(program, first_conversation_runs_byte_for_byte) {
+  temp_folder folder;
+  const auto run =
+      run_samtal(folder.path, "2\nhej\nhej hej\nhej\navsluta\nminne\n");
+  EXPECT_EQ(run.output, menu + prompt + no_reply + ">hej" + prompt + no_reply +
+                            prompt + ">hej hej" + prompt + save_prompt +
+                            saved(3) + goodbye);
+  EXPECT_EQ(run.exit_status, 0);
+  EXPECT_EQ(read_file(folder / "minne.bin"), first_conversation_file);
+}
+
+TEST(program, replies_belong_to_their_place) {
+  temp_folder folder;
+  write_file(folder / "minne.bin", first_conversation_file);
+  // 'hej hej' opens an exchange: it is not in the top-level list, so it is
+  // filed there and nothing is known to follow it.
+  const auto run = run_samtal(folder.path, "1 minne\n2\nhej hej\navsluta\nny\n");
+  const std::string start =
+      menu + load_prompt + reading + menu + prompt + no_reply;
+  const std::string end = prompt + save_prompt + saved(5) + goodbye;
+  EXPECT_TRUE(run.output == start + ">hej" + end ||
+              run.output == start + ">hej hej" + end)
+      << run.output;
+  const double k = first_key;
+  EXPECT_EQ(read_file(folder / "ny.bin"),
+            record(k, "hej") + record(sibling_key(k), "hej ") +
+                record(next_key(sibling_key(k)), "hej") +
+                record(reply_key(k), "hej ") +
+                record(next_key(reply_key(k)), "hej"));
+}
+
+TEST(program, menu_entries_and_their_ends) {
+  temp_folder folder;
+  ASSERT_EQ(::mkdir((folder / "mapp.bin").c_str(), 0755), 0);
+  struct {
+    const char* input;
+    std::string output;
+  } cases[] = {
+      {"", menu},
+      {"4\n", menu},
+      {"\n\n  \n4", menu},
+      {"5 4", menu + invalid + menu},
+      {"0\n-1\n+4", menu + invalid + menu + invalid + menu},
+      {"abc\n4\n", menu + invalid + menu},
+      {"12abc 4", menu + invalid + menu + invalid + menu},
+      {"99999999999\n", menu + invalid + menu},
+      {"\xF6\n", menu + invalid + menu},
+      {"1", menu + load_prompt + menu},
+      {"1\n\n  \n", menu + load_prompt + menu},
+      {"3", menu + save_prompt + menu},
+      {"1 saknas\n4", menu + load_prompt + not_found + menu},
+      {"1\nmapp\n4", menu + load_prompt + not_found + menu},
+      {"3 mapp 4", menu + save_prompt + not_saved + menu},
+      {"3 tom\n1 tom\n4", menu + save_prompt + saved(0) + menu + load_prompt +
+                              reading + menu},
+  };
+  for (const auto& c : cases) {
+    const auto run = run_samtal(folder.path, c.input);
+    EXPECT_EQ(run.output, c.output) << '"' << c.input << '"';
+    EXPECT_EQ(run.exit_status, 0) << '"' << c.input << '"';
+  }
+  EXPECT_EQ(read_file(folder / "tom.bin"), "");
+  EXPECT_EQ(folder_entries(folder.path),
+            (std::vector<std::string>{"mapp.bin", "tom.bin"}));
+}
+
+TEST(program, conversation_lines_and_their_ends) {
+  struct {
+    const char* what;
+    std::string input;
+    std::string output;
+    int saved_nodes;  // -1: nothing saved
+  } cases[] = {
+      {"input ends at once", "2", menu + prompt + save_prompt + goodbye, -1},
+      {"input ends in a line without a line feed", "2\nhej",
+       menu + prompt + no_reply + ">hej" + prompt + save_prompt + goodbye, -1},
+      {"input ends among empty lines", "2\n\n\n\n",
+       menu + prompt + save_prompt + goodbye, -1},
+      {"input ends at the save prompt", "2\nhej\navsluta\n\n",
+       menu + prompt + no_reply + ">hej" + prompt + save_prompt + goodbye, -1},
+      {"the rest of the menu line is the first line", "2 hej\navsluta\nx",
+       menu + prompt + no_reply + "> hej" + prompt + save_prompt + saved(1) +
+           goodbye,
+       1},
+      {"a single blank is a line", "2 \navsluta\nx",
+       menu + prompt + no_reply + "> " + prompt + save_prompt + saved(1) +
+           goodbye,
+       1},
+      {"only the exact quit word ends", "2\nAvsluta\navsluta \navsluta\nx\n",
+       menu + prompt + no_reply + ">Avsluta" + prompt + no_reply + prompt +
+           save_prompt + saved(4) + goodbye,
+       4},
+      {"carriage returns belong to the line break",
+       "2\r\nhej\r\n\r\navsluta\r\nx\r\n",
+       menu + prompt + no_reply + ">hej" + prompt + save_prompt + saved(1) +
+           goodbye,
+       1},
+      {"a NUL ends a line's text", std::string("2\nhej\0du\n\0\nhej\navsluta\nx\n", 26),
+       menu + prompt + no_reply + ">hej" + prompt + no_reply + prompt +
+           save_prompt + saved(2) + goodbye,
+       2},
+  };
+  for (const auto& c : cases) {
+    temp_folder folder;
+    const auto run = run_samtal(folder.path, c.input);
+    EXPECT_EQ(run.output, c.output) << c.what;
+    EXPECT_EQ(run.exit_status, 0) << c.what;
+    if (c.saved_nodes < 0) {
+      EXPECT_TRUE(folder_entries(folder.path).empty()) << c.what;
+    } else {
+      EXPECT_EQ(read_file(folder / "x.bin").size(),
+                static_cast<std::size_t>(c.saved_nodes) * record_size)
+          << c.what;
+    }
+  }
+}
+
+TEST(program, long_lines_are_found_again) {
+  temp_folder folder;
+  // Typed at the top level, then as a reply, then at the top level again,
+  // where it is found and answered with its reply.
+  const std::string line(100'000, 'x');
+  const auto run = run_samtal(
+      folder.path, "2\n" + line + "\n" + line + "\n" + line + "\navsluta\nx\n");
+  const std::string talk = menu + prompt + no_reply + ">" + line + prompt +
+                           no_reply + prompt + ">" + line + prompt +
+                           save_prompt + saved(50'000);
+  EXPECT_EQ(run.output.substr(0, talk.size()), talk);
+  EXPECT_EQ(read_file(folder / "x.bin").size(), 50'000 * record_size);
+}
+
+TEST(program, long_file_names) {
+  temp_folder folder;
+  const std::string name(200, 'n');
+  const auto run =
+      run_samtal(folder.path, "3 " + name + "\n1 " + name + "\n4\n");
+  EXPECT_EQ(run.output, menu + save_prompt + saved(0) + menu + load_prompt +
+                            reading + menu);
+  EXPECT_EQ(folder_entries(folder.path),
+            std::vector<std::string>{name + ".bin"});
+}
+
+TEST(program, a_failed_save_says_so_and_keeps_the_old_file) {
+  temp_folder folder;
+  write_file(folder / "minne.bin", first_conversation_file);
+  std::string script = "2\n";
+  for (int i = 0; i < 100; ++i) script += "mening " + std::to_string(i) + "\n";
+  script += "avsluta\nminne\n";
+  // Files may not grow past 500 bytes: the new memory does not fit.
+  const auto run = run_samtal(folder.path, script, 500);
+  const std::string end = save_prompt + writing + not_saved + goodbye;
+  ASSERT_GE(run.output.size(), end.size());
+  EXPECT_EQ(run.output.substr(run.output.size() - end.size()), end);
+  EXPECT_EQ(run.exit_status, 0);
+  EXPECT_EQ(read_file(folder / "minne.bin"), first_conversation_file);
+  EXPECT_EQ(folder_entries(folder.path), std::vector<std::string>{"minne.bin"});
+}
+
+TEST(program, a_memory_beyond_the_format_limit_is_saved_with_a_warning) {
+  temp_folder folder;
+  // Twenty top-level sentences of eight characters, loaded twice: forty,
+  // and the last ones lie beyond what the keys can tell apart.
+  // In record order: each sentence's first chunk, then its siblings, then
+  // its second chunk.
+  std::vector<double> keys{first_key};
+  while (keys.size() < 20) keys.push_back(sibling_key(keys.back()));
+  std::string bytes;
+  for (int i = 0; i < 20; ++i) {
+    bytes += record(keys[i], "meni");
+  }
+  for (int i = 19; i >= 0; --i) {
+    bytes += record(next_key(keys[i]), "ng" + std::to_string(10 + i));
+  }
+  write_file(folder / "lista.bin", bytes);
+  const auto run = run_samtal(folder.path, "1 lista 1 lista 3 kopia 4");
+  EXPECT_EQ(run.output,
+            menu + load_prompt + reading + menu + load_prompt + reading + menu +
+                save_prompt + saved(80) +
+                "\nVarning: 1 noder ligger bortom filformatets gr\xE4ns och "
+                "l\xE4ses inte tillbaka p\xE5 sin plats.\n" +
+                menu);
+}
+
+}  // namespace
+}  // namespace samtal
