@@ -12,7 +12,8 @@
 // product rounded to double before 1e-6 is subtracted or added. Files written
 // with a fused multiply-add differ in the last bits of their keys and are not
 // recognised, so this code must be compiled without floating-point
-// contraction (the build passes -ffp-contract=off to every target).
+// contraction: the build passes -ffp-contract=off to every target, and each
+// product is a statement of its own.
 //
 // The three keys derived from k are distinct only while k * 3.0 < 2^34, which
 // holds for every node at most 32 links from the first record: a memory whose
@@ -25,10 +26,6 @@
 #include <cstdint>
 
 #include "store/node.h"
-
-#if defined(__clang__)
-#pragma STDC FP_CONTRACT OFF
-#endif
 
 namespace samtal {
 
