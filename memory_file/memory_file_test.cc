@@ -249,9 +249,7 @@ TEST_F(memory_file, a_save_replaces_the_file_a_link_leads_to_and_keeps_its_mode)
 // A top-level list of `count` sentences of eight characters, no replies.
 void build_top_level_list(int count) {
   for (int i = 0; i < count; ++i) {
-    char text[9];
-    std::snprintf(text, sizeof text, "mening%02d", i);
-    find_or_add_sentence(&memory_root, text);
+    find_or_add_sentence(&memory_root, "mening" + std::to_string(10 + i));
   }
 }
 
@@ -272,7 +270,9 @@ void give_unique_texts(node* first) {
   while (!pending.empty()) {
     node* n = pending.back();
     pending.pop_back();
-    std::snprintf(n->text, sizeof n->text, "%04x", number++);
+    const char digits[] = "0123456789abcdef";
+    for (int i = 0; i < 4; ++i) n->text[i] = digits[(number >> (12 - 4 * i)) & 15];
+    ++number;
     for (node* child : {n->sibling, n->next, n->reply}) {
       if (child) pending.push_back(child);
     }
