@@ -26,12 +26,9 @@ bool input_waiting(int fd) {
   return ::poll(&p, 1, 0) > 0;
 }
 
-// Reads more input into the buffer; false once the input has ended.
+// Reads more input into the buffer; false at the end of the input.
 bool fill(console_input& in) {
-  if (in.ended || in.fd < 0) {
-    in.ended = true;
-    return false;
-  }
+  if (in.fd < 0) return false;
   console_output* out = in.shown_before_waiting;
   if (out != nullptr && !out->pending.empty() && !input_waiting(in.fd)) {
     flush_output(*out);
@@ -43,7 +40,6 @@ bool fill(console_input& in) {
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) {
       in.buffer.clear();
-      in.ended = true;
       return false;
     }
     in.buffer.resize(static_cast<std::size_t>(n));

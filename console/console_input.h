@@ -1,7 +1,9 @@
 // Reading the console: menu numbers, file names and conversation lines, each
 // by its own rule, all from one buffered stream of standard input. An entry
 // ends where its rule says and whatever follows stays unread for the next
-// read, so entries may share a line. Once the input has ended it stays ended.
+// read, so entries may share a line. The end of the input ends the read that
+// meets it; a later read tries again, which at a terminal waits for more
+// (Ctrl-D ends one read) and elsewhere meets the end at once.
 #ifndef SAMTAL_CONSOLE_CONSOLE_INPUT_H
 #define SAMTAL_CONSOLE_CONSOLE_INPUT_H
 
@@ -16,7 +18,6 @@ struct console_input {
   int fd = 0;              // -1: only `buffer` is read
   std::string buffer;      // holds the input not yet read from `pos` on
   std::size_t pos = 0;
-  bool ended = false;
   // Flushed whenever reading has to wait for more input, so that every
   // prompt is visible before the program waits.
   console_output* shown_before_waiting = nullptr;

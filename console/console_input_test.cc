@@ -109,7 +109,7 @@ TEST(read_line, lines_of_any_length_span_reads_from_a_file) {
   ::close(in.fd);
 }
 
-TEST(console_input, the_end_stays_the_end) {
+TEST(console_input, every_read_after_the_end_meets_the_end) {
   console_input in = memory_input("1");
   int number = 0;
   EXPECT_EQ(read_number(in, number), number_read::number);
