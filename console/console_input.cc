@@ -106,12 +106,8 @@ bool read_word(console_input& in, std::string& word) {
   if (peek(in) == EOF) return false;
   word.clear();
   for (int c = peek(in); c != EOF && !is_space(c); c = peek(in)) {
-    const std::size_t start = in.pos;
-    while (in.pos < in.buffer.size() &&
-           !is_space(static_cast<unsigned char>(in.buffer[in.pos]))) {
-      ++in.pos;
-    }
-    word.append(in.buffer, start, in.pos - start);
+    word += static_cast<char>(c);
+    ++in.pos;
   }
   cut_at_nul(word);
   return true;
