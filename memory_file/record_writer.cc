@@ -1,5 +1,7 @@
 #include "memory_file/record_writer.h"
 
+#include "memory_file/record_walk.h"
+
 #include <unistd.h>
 
 #include <algorithm>
@@ -46,9 +48,10 @@ bool flush_records(record_writer& writer) {
 std::uint64_t write_node(record_writer& writer, const node* first,
                          double key) {
   std::uint64_t written = 0;
-  start_walk(writer.walk, first, key);
+  record_walk walk;
+  start_walk(walk, first, key);
   walk_step step;
-  while (next_record(writer.walk, step)) {
+  while (next_record(walk, step)) {
     write_record(writer, step.key, step.n->text);
     writer.deepest = std::max(writer.deepest, step.depth);
     ++written;

@@ -6,7 +6,6 @@
 #include <cstdint>
 #include <vector>
 
-#include "memory_file/record_walk.h"
 #include "store/node.h"
 
 namespace samtal {
@@ -16,7 +15,6 @@ struct record_writer {
   std::vector<unsigned char> bytes;  // written but not yet handed to fd
   bool failed = false;               // a write to fd failed; later ones are dropped
   std::uint32_t deepest = 0;         // most links from the first record written
-  record_walk walk;
 };
 
 void write_record(record_writer& writer, double key, const char* text);
