@@ -1,12 +1,12 @@
 #include "memory_file/record_writer.h"
 
-#include "memory_file/record_walk.h"
-
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+
+#include "memory_file/record_walk.h"
 
 namespace samtal {
 
