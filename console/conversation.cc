@@ -30,10 +30,8 @@ bool answer(console& c, link*& at, char mode) {
     c.out.pending += ">?\n";
     return false;
   }
-  if ((*list)->sibling != nullptr) {
-    list = choose_sentence(list, milliseconds_since_start());
-  }
-  at = print_sentence(list, c.out.pending);
+  at = print_sentence(choose_sentence(list, milliseconds_since_start()),
+                      c.out.pending);
   flush_if_full(c.out);
   return true;
 }

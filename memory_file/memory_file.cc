@@ -43,8 +43,9 @@ int save_memory(std::string& name, std::string& messages) {
   record_writer writer;
   writer.fd = file.fd;
   const std::uint64_t written = write_node(writer, memory_root, first_key);
-  if (!flush_records(writer) || !finish_replacement(file)) {
-    abandon_replacement(file);
+  const bool written_whole = flush_records(writer);
+  if (!written_whole) abandon_replacement(file);
+  if (!written_whole || !finish_replacement(file)) {
     messages += "Kunde inte spara!";
     return 0;
   }

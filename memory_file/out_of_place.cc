@@ -14,14 +14,12 @@ namespace {
 struct placement_check {
   record_walk walk;
   walk_step current;  // the record just announced
-  bool have_current = false;
   std::uint64_t seen = 0;
   std::uint64_t in_place = 0;
 
   bool enter(const node* saved_here, double& lookahead) {
     if (saved_here == current.n) ++in_place;
-    have_current = next_record(walk, current);
-    if (!have_current) return false;
+    if (!next_record(walk, current)) return false;
     ++seen;
     lookahead = current.key;
     return is_lookahead_key(lookahead);
