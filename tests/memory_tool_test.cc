@@ -236,6 +236,10 @@ TEST(memory_tool, files_that_cannot_be_read) {
   EXPECT_EQ(minne(folder, {"bygg", "saknas.txt", "ny.bin"}).errors,
             "samtal-minne: kan inte l\xE4sa saknas.txt\n");
   EXPECT_FALSE(file_exists(folder / "ny.bin"));
+  write_file(folder / "minne.txt", "hej\n");
+  const auto into_folder = minne(folder, {"bygg", "minne.txt", "mapp"});
+  EXPECT_EQ(into_folder.errors, "samtal-minne: kan inte spara mapp\n");
+  EXPECT_EQ(into_folder.exit_status, 2);
 }
 
 TEST(memory_tool, usage) {
@@ -331,7 +335,7 @@ TEST(memory_tool, dot_output_is_a_graph_graphviz_accepts) {
   temp_folder folder;
   conversation_file(folder, "2\nhej\nhej hej\nhej\navsluta\nminne\n");
   write_file(folder / "konstig.txt",
-             "\"citat\" & \\\\ \xE5\xE4\xF6\n  \\t<b>\n    djup\n"
+             "\"citat\" &lt; \\\\ \xE5\xE4\xF6\n  \\t<b>\n    djup\n"
              "  a\n    b\n      c\nsist\n");
   ASSERT_EQ(minne(folder, {"bygg", "konstig.txt", "konstig.bin"}).exit_status,
             0);
@@ -378,7 +382,7 @@ TEST(memory_tool, dot_output_is_a_graph_graphviz_accepts) {
   // The escaped label comes through as its text, the letters as UTF-8.
   const auto rendered = run_command(folder.path, dot, {"-Tsvg"},
                                     minne(folder, {"dot", "konstig.bin"}).output);
-  EXPECT_NE(rendered.output.find("&quot;citat&quot; &amp; \\\\ \xC3\xA5\xC3\xA4\xC3\xB6"),
+  EXPECT_NE(rendered.output.find("&quot;citat&quot; &amp;lt; \\\\ \xC3\xA5\xC3\xA4\xC3\xB6"),
             std::string::npos)
       << rendered.output;
 }
