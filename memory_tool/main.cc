@@ -1,6 +1,7 @@
 // samtal-minne: shows, checks, draws and builds the memory files the samtal
 // program saves. File names are taken as given; nothing is appended.
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -140,9 +141,12 @@ int build(const std::string& text_name, const std::string& name) {
   }
 
   // What the file being replaced held that no text carries.
+  // Only a regular file is read: a device or a pipe would wait for input.
   loaded_file old;
   text_gaps old_gaps;
-  const bool replacing = load_file(name, old);
+  struct stat st;
+  const bool replacing = ::stat(name.c_str(), &st) == 0 &&
+                         S_ISREG(st.st_mode) && load_file(name, old);
   if (replacing) {
     std::string discarded;
     write_tree_text(old.first, discarded, old_gaps);

@@ -217,8 +217,6 @@ TEST(memory_tool, check_reports_and_exit_statuses) {
 
 TEST(memory_tool, files_that_cannot_be_read) {
   temp_folder folder;
-  write_file(folder / "mapp", "");
-  ::unlink((folder / "mapp").c_str());
   ASSERT_EQ(::mkdir((folder / "mapp").c_str(), 0755), 0);
   for (const char* command : {"visa", "kontrollera", "dot"}) {
     for (const char* name : {"saknas.bin", "mapp"}) {
