@@ -1,6 +1,7 @@
 #include "tests/run_program.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -27,46 +28,103 @@ int file_holding(std::string_view bytes) {
   return fd;
 }
 
-}  // namespace
-
-program_run run_samtal(const std::string& folder, std::string_view input,
-                       rlim_t file_size_limit) {
+// Runs `path` with `argv` (argv[0] first, null at the end). Standard error
+// goes to a pipe of its own when `keep_errors`, else stays the test's.
+program_run run_child(const std::string& folder, const char* path,
+                      const std::vector<const char*>& argv,
+                      std::string_view input, rlim_t file_size_limit,
+                      bool keep_errors) {
   const int input_fd = file_holding(input);
   int output[2];
+  int errors[2] = {-1, -1};
   if (::pipe(output) != 0) throw std::runtime_error("cannot make a pipe");
+  if (keep_errors && ::pipe(errors) != 0) {
+    throw std::runtime_error("cannot make a pipe");
+  }
 
   const pid_t child = ::fork();
   if (child < 0) throw std::runtime_error("cannot start the program");
   if (child == 0) {
     ::dup2(input_fd, 0);
     ::dup2(output[1], 1);
+    if (keep_errors) ::dup2(errors[1], 2);
     ::close(input_fd);
     ::close(output[0]);
     ::close(output[1]);
+    if (keep_errors) {
+      ::close(errors[0]);
+      ::close(errors[1]);
+    }
     if (file_size_limit != RLIM_INFINITY) {
       std::signal(SIGXFSZ, SIG_IGN);
       rlimit limit{file_size_limit, file_size_limit};
       ::setrlimit(RLIMIT_FSIZE, &limit);
     }
     if (::chdir(folder.c_str()) != 0) ::_exit(127);
-    ::execl(SAMTAL_PROGRAM, "samtal", static_cast<char*>(nullptr));
+    ::execv(path, const_cast<char* const*>(argv.data()));
     ::_exit(127);
   }
   ::close(input_fd);
   ::close(output[1]);
+  if (keep_errors) ::close(errors[1]);
 
+  // Both pipes are read as their bytes come, so neither can fill up and
+  // stop the program.
   program_run run;
+  pollfd fds[2] = {{output[0], POLLIN, 0}, {errors[0], POLLIN, 0}};
+  std::string* into[2] = {&run.output, &run.errors};
+  int open_pipes = keep_errors ? 2 : 1;
   char buffer[1 << 16];
-  for (;;) {
-    const ssize_t n = ::read(output[0], buffer, sizeof buffer);
-    if (n <= 0) break;
-    run.output.append(buffer, static_cast<std::size_t>(n));
+  while (open_pipes > 0) {
+    if (::poll(fds, keep_errors ? 2 : 1, -1) < 0) continue;
+    for (int i = 0; i < 2; ++i) {
+      if (fds[i].fd < 0 || fds[i].revents == 0) continue;
+      const ssize_t n = ::read(fds[i].fd, buffer, sizeof buffer);
+      if (n > 0) {
+        into[i]->append(buffer, static_cast<std::size_t>(n));
+      } else {
+        ::close(fds[i].fd);
+        fds[i].fd = -1;
+        --open_pipes;
+      }
+    }
   }
-  ::close(output[0]);
   int status = 0;
   ::waitpid(child, &status, 0);
   if (WIFEXITED(status)) run.exit_status = WEXITSTATUS(status);
   return run;
+}
+
+}  // namespace
+
+program_run run_samtal(const std::string& folder, std::string_view input,
+                       rlim_t file_size_limit) {
+  return run_child(folder, SAMTAL_PROGRAM, {"samtal", nullptr}, input,
+                   file_size_limit, false);
+}
+
+program_run run_command(const std::string& folder, const std::string& path,
+                        const std::vector<std::string>& arguments,
+                        std::string_view input) {
+  std::vector<const char*> argv{path.c_str()};
+  for (const auto& argument : arguments) argv.push_back(argument.c_str());
+  argv.push_back(nullptr);
+  return run_child(folder, path.c_str(), argv, input, RLIM_INFINITY, true);
+}
+
+std::string find_on_path(const std::string& name) {
+  const char* path = std::getenv("PATH");
+  std::string_view folders = path ? path : "/usr/bin:/bin";
+  while (!folders.empty()) {
+    const std::size_t colon = folders.find(':');
+    std::string candidate(folders.substr(0, colon));
+    folders.remove_prefix(colon == std::string_view::npos ? folders.size()
+                                                          : colon + 1);
+    if (candidate.empty()) continue;
+    candidate += '/' + name;
+    if (::access(candidate.c_str(), X_OK) == 0) return candidate;
+  }
+  return {};
 }
 
 }  // namespace samtal::testing

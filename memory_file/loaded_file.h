@@ -1,0 +1,46 @@
+// Reading a memory file into a tree of its own, apart from memory_root, with
+// an account of how the load went: how many records the file holds, how many
+// of them the load placed, and whether the file ends in the middle of a
+// record. The placing is the program's own load, record for record.
+#ifndef SAMTAL_MEMORY_FILE_LOADED_FILE_H
+#define SAMTAL_MEMORY_FILE_LOADED_FILE_H
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "store/node.h"
+
+namespace samtal {
+
+struct loaded_file {
+  std::vector<unsigned char> bytes;  // the whole file
+  link first = nullptr;      // the tree the load built; null when it built none
+  std::uint64_t records = 0;  // records in the file, a cut-short last one too
+  std::uint64_t placed = 0;   // records the load turned into nodes
+  std::size_t tail_bytes = 0;  // bytes of a cut-short last record; 0 if none
+  bool first_key_read = false;  // the file holds a whole first key
+  double first_key = 0.0;       // that key, when read
+};
+
+// Records the load did not place: those after the first key that fits
+// nowhere, all of them when the first key is not above 0.0, and a cut-short
+// last record too short to hold a key.
+inline std::uint64_t records_ignored(const loaded_file& file) {
+  return file.records - file.placed;
+}
+
+// Loads `size` bytes at `data` as a memory file.
+void load_bytes(const void* data, std::size_t size, loaded_file& file);
+
+// Reads the file `path` (taken as given, nothing appended) and loads it.
+// False when it cannot be read, or is a folder.
+bool load_file(const std::string& path, loaded_file& file);
+
+// Nodes of the tree at `first`, counted along every link.
+std::uint64_t count_nodes(const node* first);
+
+}  // namespace samtal
+
+#endif

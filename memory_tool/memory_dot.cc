@@ -1,0 +1,65 @@
+#include "memory_tool/memory_dot.h"
+
+#include <vector>
+
+#include "memory_tool/sentence_tree.h"
+#include "memory_tool/tree_text.h"
+
+namespace samtal {
+
+void escape_dot(std::string_view text, std::string& out) {
+  std::string shown;
+  escape_sentence(text, shown);
+  for (const char c : shown) {
+    switch (c) {
+      case '\\': out += "\\\\"; break;
+      case '"': out += "\\\""; break;
+      case '&': out += "&amp;"; break;
+      default: out += c; break;
+    }
+  }
+}
+
+void write_dot(const node* first, std::string_view title,
+               const dot_options& options, std::string& out) {
+  out += "digraph minne {\n"
+         "  charset=\"latin1\";\n"
+         "  rankdir=LR;\n"
+         "  ordering=out;\n"
+         "  node [shape=box, fontname=\"Helvetica\"];\n"
+         "  start [label=\"";
+  escape_dot(title, out);
+  out += "\", shape=plaintext];\n";
+
+  const std::uint64_t total = count_sentences(first);
+  std::uint64_t shown = 0;
+  std::uint64_t markers = 0;
+  std::vector<std::string> ids{"start"};  // the latest node at each level
+  sentence_walk walk;
+  start_sentences(walk, first);
+  sentence_ref s;
+  while (shown < options.most_sentences && next_sentence(walk, s)) {
+    const std::string id = "s" + std::to_string(++shown);
+    out += "  " + id + " [label=\"";
+    escape_dot(sentence_text(s.first), out);
+    out += "\"];\n";
+    out += "  " + ids[s.depth] + " -> " + id + ";\n";
+    ids.resize(s.depth + 1);
+    ids.push_back(id);
+    if (s.depth >= options.deepest_reply && s.last->reply) {
+      const std::uint64_t below = count_sentences(s.last->reply);
+      skip_replies(walk, s);
+      const std::string marker = "m" + std::to_string(++markers);
+      out += "  " + marker + " [label=\"+" + std::to_string(below) +
+             "\", shape=plaintext];\n";
+      out += "  " + id + " -> " + marker + " [style=dashed];\n";
+    }
+  }
+  if (shown < total) {
+    out += "  label=\"Visar " + std::to_string(shown) + " av " +
+           std::to_string(total) + " meningar\";\n";
+  }
+  out += "}\n";
+}
+
+}  // namespace samtal

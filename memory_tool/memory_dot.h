@@ -1,0 +1,38 @@
+// The sentence tree as a Graphviz DOT graph: one graph node per sentence,
+// labelled with its text escaped as in the tree text; an edge from a start
+// node to each top-level sentence and from each sentence to each of its
+// replies, in list order (ordering=out keeps that order on the page). Bytes
+// 0x80-0xFF are written as they are and the graph says charset="latin1".
+#ifndef SAMTAL_MEMORY_TOOL_MEMORY_DOT_H
+#define SAMTAL_MEMORY_TOOL_MEMORY_DOT_H
+
+#include <cstdint>
+#include <limits>
+#include <string>
+#include <string_view>
+
+#include "store/node.h"
+
+namespace samtal {
+
+inline constexpr std::uint64_t no_limit = std::numeric_limits<std::uint64_t>::max();
+
+struct dot_options {
+  std::uint64_t deepest_reply = no_limit;  // 0: the top-level list only
+  std::uint64_t most_sentences = no_limit;
+};
+
+// Appends the graph of the tree at `first` to `out`, `title` labelling the
+// start node. What the limits leave out is said in the graph: a node "+N"
+// under a sentence whose replies lie deeper than allowed, and a line at the
+// foot of the graph with the number of sentences shown of all.
+void write_dot(const node* first, std::string_view title,
+               const dot_options& options, std::string& out);
+
+// Appends `text` as the inside of a DOT string: escaped as in the tree text,
+// then with backslash, double quote and ampersand made literal.
+void escape_dot(std::string_view text, std::string& out);
+
+}  // namespace samtal
+
+#endif

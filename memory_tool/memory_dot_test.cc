@@ -1,0 +1,61 @@
+#include "memory_tool/memory_dot.h"
+
+#include <gtest/gtest.h>
+
+#include "memory_tool/tree_text.h"
+
+namespace samtal {
+namespace {
+
+TEST(memory_dot, labels_show_the_text_escaped) {
+  const struct {
+    std::string text;
+    std::string label;
+  } cases[] = {
+      {"hej", "hej"},
+      {"\"ja\"", "\\\"ja\\\""},
+      {"a\\b", "a\\\\\\\\b"},  // the text's \\, each backslash doubled again
+      {"a\tb", "a\\\\tb"},
+      {"A & B", "A &amp; B"},
+      {"\xE5", "\xE5"},
+  };
+  for (const auto& c : cases) {
+    std::string out;
+    escape_dot(c.text, out);
+    EXPECT_EQ(out, c.label) << c.text;
+  }
+}
+
+TEST(memory_dot, limits_leave_out_sentences_and_say_so) {
+  link root = nullptr;
+  text_error error;
+  ASSERT_TRUE(read_tree_text("a\n  b\n    c\n  d\ne\n", &root, error));
+  const struct {
+    dot_options options;
+    std::string edges;
+  } cases[] = {
+      {{}, "start -> s1|s1 -> s2|s2 -> s3|s1 -> s4|start -> s5|"},
+      {{0, no_limit}, "start -> s1|s1 -> m1|start -> s2|Visar 2 av 5|"},
+      {{1, no_limit}, "start -> s1|s1 -> s2|s2 -> m1|s1 -> s3|start -> s4|Visar 4 av 5|"},
+      {{no_limit, 3}, "start -> s1|s1 -> s2|s2 -> s3|Visar 3 av 5|"},
+  };
+  for (const auto& c : cases) {
+    std::string graph;
+    write_dot(root, "minne", c.options, graph);
+    std::string edges;
+    for (std::size_t at = graph.find(" -> "); at != std::string::npos;
+         at = graph.find(" -> ", at + 1)) {
+      const std::size_t start = graph.rfind(' ', at - 1) + 1;
+      const std::size_t end = graph.find_first_of(" ;", at + 4);
+      edges += graph.substr(start, end - start) + '|';
+    }
+    const std::size_t note = graph.find("label=\"Visar");
+    if (note != std::string::npos) {
+      edges += graph.substr(note + 7, graph.find(" meningar", note) - note - 7) + '|';
+    }
+    EXPECT_EQ(edges, c.edges);
+  }
+}
+
+}  // namespace
+}  // namespace samtal

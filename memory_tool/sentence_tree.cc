@@ -1,0 +1,43 @@
+#include "memory_tool/sentence_tree.h"
+
+#include "store/sentence.h"
+
+namespace samtal {
+
+void start_sentences(sentence_walk& walk, const node* first) {
+  walk.stack.clear();
+  if (first != nullptr) walk.stack.push_back({first, 0});
+}
+
+bool next_sentence(sentence_walk& walk, sentence_ref& sentence) {
+  if (walk.stack.empty()) return false;
+  const auto [first, depth] = walk.stack.back();
+  walk.stack.pop_back();
+  const node* last = first;
+  while (last->next != nullptr) last = last->next;
+  sentence = {first, last, depth};
+  if (first->sibling) walk.stack.push_back({first->sibling, depth});
+  if (last->reply) walk.stack.push_back({last->reply, depth + 1});
+  return true;
+}
+
+void skip_replies(sentence_walk& walk, const sentence_ref& sentence) {
+  if (sentence.last->reply) walk.stack.pop_back();
+}
+
+std::uint64_t count_sentences(const node* first) {
+  std::uint64_t count = 0;
+  sentence_walk walk;
+  start_sentences(walk, first);
+  sentence_ref s;
+  while (next_sentence(walk, s)) ++count;
+  return count;
+}
+
+std::string sentence_text(const node* first) {
+  std::string text;
+  for (const node* c = first; c != nullptr; c = c->next) text += chunk_text(*c);
+  return text;
+}
+
+}  // namespace samtal

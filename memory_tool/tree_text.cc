@@ -1,0 +1,230 @@
+#include "memory_tool/tree_text.h"
+
+#include <cstring>
+#include <vector>
+
+#include "memory_file/loaded_file.h"
+#include "memory_tool/sentence_tree.h"
+#include "store/sentence.h"
+
+namespace samtal {
+
+namespace {
+
+constexpr char hex_digits[] = "0123456789ABCDEF";
+
+void note(text_gap& gap, std::uint64_t line) {
+  if (gap.count++ == 0) gap.first_line = line;
+}
+
+bool is_control(unsigned char byte) { return byte < 0x20 || byte == 0x7F; }
+
+// The program cuts a line in chunks of four characters, the last holding one
+// to four.
+bool cut_as_filed(const node* first) {
+  for (const node* c = first; c != nullptr; c = c->next) {
+    const std::size_t size = chunk_text(*c).size();
+    if (c->next ? size != chunk_size : (size == 0 || size > chunk_size)) {
+      return false;
+    }
+  }
+  return true;
+}
+
+bool holds_hidden_bytes(const node& n) {
+  const std::size_t size = chunk_text(n).size();
+  for (std::size_t i = size; i < node_text_size; ++i) {
+    if (n.text[i] != '\0') return true;
+  }
+  return false;
+}
+
+// Nodes that hang from the sentence at `first` other than by its first
+// chunk's sibling: its chunks, its replies and the unused links' subtrees.
+std::uint64_t nodes_of_sentence(const node* first) {
+  std::uint64_t count = 0;
+  for (const node* c = first; c != nullptr; c = c->next) {
+    count += 1 + count_nodes(c->reply);
+    if (c != first) count += count_nodes(c->sibling);
+  }
+  return count;
+}
+
+int hex_value(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
+
+bool fail(text_error& error, std::uint64_t line, std::string message) {
+  error.line = line;
+  error.message = std::move(message);
+  return false;
+}
+
+// Undoes escape_sentence on the part of a line after its indentation.
+bool unescape(std::string_view in, std::string& out, std::uint64_t line,
+              text_error& error) {
+  out.clear();
+  for (std::size_t i = 0; i < in.size(); ++i) {
+    const auto byte = static_cast<unsigned char>(in[i]);
+    if (is_control(byte)) {
+      std::string message = "styrtecknet 0x";
+      message += hex_digits[byte >> 4];
+      message += hex_digits[byte & 0xF];
+      message += " st\xE5r som det \xE4r; skriv det som escape-sekvens "
+                 "(\\t, \\r, \\n eller \\xHH)";
+      return fail(error, line, message);
+    }
+    if (byte != '\\') {
+      out += in[i];
+      continue;
+    }
+    if (++i == in.size()) {
+      return fail(error, line,
+                  "ensamt \\ i slutet av raden; ett bakstreck skrivs \\\\");
+    }
+    switch (in[i]) {
+      case '\\': out += '\\'; break;
+      case 'n': out += '\n'; break;
+      case 't': out += '\t'; break;
+      case 'r': out += '\r'; break;
+      case 'x': {
+        const int high = i + 1 < in.size() ? hex_value(in[i + 1]) : -1;
+        const int low = i + 2 < in.size() ? hex_value(in[i + 2]) : -1;
+        if (high < 0 || low < 0) {
+          return fail(error, line,
+                      "\\x ska f\xF6ljas av tv\xE5 hexadecimala siffror");
+        }
+        if (high == 0 && low == 0) {
+          return fail(error, line,
+                      "\\x00 g\xE5r inte: en mening kan inte inneh\xE5lla "
+                      "NUL");
+        }
+        out += static_cast<char>(high * 16 + low);
+        i += 2;
+        break;
+      }
+      default: {
+        std::string message = "ok\xE4nd escape-sekvens \\";
+        if (is_control(static_cast<unsigned char>(in[i]))) {
+          message += "(styrtecken)";
+        } else {
+          message += in[i];
+        }
+        message += " (k\xE4nda \xE4r \\\\, \\n, \\t, \\r och \\xHH)";
+        return fail(error, line, message);
+      }
+    }
+  }
+  return true;
+}
+
+}  // namespace
+
+bool any_gap(const text_gaps& gaps) {
+  return gaps.rechunked.count || gaps.hidden_bytes.count ||
+         gaps.empty_sentences.count || gaps.later_siblings.count ||
+         gaps.earlier_replies.count;
+}
+
+void escape_sentence(std::string_view text, std::string& out) {
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const auto byte = static_cast<unsigned char>(text[i]);
+    switch (byte) {
+      case '\\': out += "\\\\"; continue;
+      case '\n': out += "\\n"; continue;
+      case '\t': out += "\\t"; continue;
+      case '\r': out += "\\r"; continue;
+      default: break;
+    }
+    const bool edge_blank =
+        byte == ' ' && (i == 0 || i + 1 == text.size());
+    if (is_control(byte) || edge_blank) {
+      out += "\\x";
+      out += hex_digits[byte >> 4];
+      out += hex_digits[byte & 0xF];
+    } else {
+      out += text[i];
+    }
+  }
+}
+
+void write_tree_text(const node* first, std::string& out, text_gaps& gaps) {
+  std::uint64_t line = 0;  // lines written so far
+  sentence_walk walk;
+  start_sentences(walk, first);
+  sentence_ref s;
+  while (next_sentence(walk, s)) {
+    const std::string text = sentence_text(s.first);
+    if (text.empty()) {
+      note(gaps.empty_sentences, line + 1);
+      gaps.nodes_left_out += nodes_of_sentence(s.first);
+      skip_replies(walk, s);
+      continue;
+    }
+    ++line;
+    out.append(indent_per_level * s.depth, ' ');
+    escape_sentence(text, out);
+    out += '\n';
+    if (!cut_as_filed(s.first)) note(gaps.rechunked, line);
+    for (const node* c = s.first; c != nullptr; c = c->next) {
+      if (holds_hidden_bytes(*c)) note(gaps.hidden_bytes, line);
+      if (c != s.first && c->sibling) {
+        note(gaps.later_siblings, line);
+        gaps.nodes_left_out += count_nodes(c->sibling);
+      }
+      if (c != s.last && c->reply) {
+        note(gaps.earlier_replies, line);
+        gaps.nodes_left_out += count_nodes(c->reply);
+      }
+    }
+  }
+}
+
+bool read_tree_text(std::string_view text, link* root, text_error& error) {
+  // The empty link at the end of the list open at each level; the last is
+  // the reply list of the sentence just read.
+  std::vector<link*> ends{root};
+  std::string sentence;
+  std::uint64_t line = 0;
+  while (!text.empty()) {
+    ++line;
+    std::size_t end = text.find('\n');
+    std::string_view row = text.substr(0, end);
+    text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
+    if (!row.empty() && row.back() == '\r') row.remove_suffix(1);
+
+    const std::size_t blanks = std::min(row.find_first_not_of(' '), row.size());
+    if (blanks == row.size()) return fail(error, line, "tom mening");
+    if (blanks % indent_per_level != 0) {
+      return fail(error, line,
+                  "indraget \xE4r " + std::to_string(blanks) +
+                      " blanksteg; varje niv\xE5 \xE4r tv\xE5 blanksteg");
+    }
+    const std::size_t depth = blanks / indent_per_level;
+    if (depth >= ends.size()) {
+      if (line == 1) {
+        return fail(error, line,
+                    "f\xF6rsta meningen ska st\xE5 utan indrag");
+      }
+      return fail(error, line,
+                  "indraget hoppar fr\xE5n niv\xE5 " +
+                      std::to_string(ends.size() - 2) + " till niv\xE5 " +
+                      std::to_string(depth) +
+                      "; ett svar st\xE5r en niv\xE5 under meningen det "
+                      "svarar p\xE5");
+    }
+    if (!unescape(row.substr(blanks), sentence, line, error)) return false;
+
+    ends.resize(depth + 1);
+    link* at = ends[depth];
+    link* last = add_sentence(at, sentence);
+    ends[depth] = &(*at)->sibling;
+    ends.push_back(&(*last)->reply);
+  }
+  return true;
+}
+
+}  // namespace samtal

@@ -1,0 +1,71 @@
+// The memory as editable text, both ways.
+//
+// One sentence a line, in the order the walk of the sentence tree gives: the
+// top-level list in its order, and below each sentence its replies, each
+// indented two blanks deeper than the sentence it answers. A sentence's bytes
+// are written as they are (bytes 0x80-0xFF too, as ISO 8859-1), except:
+//   \\   a backslash
+//   \n \t \r   line feed, tab, carriage return
+//   \xHH       any other byte below 0x20, and 0x7F (two hex digits)
+//   \x20       a blank at the start or at the end of a sentence, so that
+//              indentation and trailing blanks cannot be mistaken
+// Reading accepts a line break of CR LF as well as LF, and a last line
+// without a line break. It refuses an odd number of indenting blanks, a line
+// more than one level deeper than the line above it (or an indented first
+// line), an empty sentence, a raw control byte, an unknown escape, and \x00
+// (a sentence cannot hold a NUL).
+//
+// What the text cannot carry: how a sentence is cut into chunks (reading
+// cuts it in four-character chunks, as the program files a typed line),
+// bytes after a chunk's first NUL, sentences with no text (left out with
+// everything below them), and links the program never follows (a sibling on
+// a later chunk, a reply on an earlier one; left out). Writing counts each.
+#ifndef SAMTAL_MEMORY_TOOL_TREE_TEXT_H
+#define SAMTAL_MEMORY_TOOL_TREE_TEXT_H
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "store/node.h"
+
+namespace samtal {
+
+inline constexpr std::size_t indent_per_level = 2;
+
+struct text_gap {
+  std::uint64_t count = 0;
+  std::uint64_t first_line = 0;  // text line of the first one; 0 if none
+};
+
+struct text_gaps {
+  text_gap rechunked;        // sentences not cut in four-character chunks
+  text_gap hidden_bytes;     // chunks holding bytes after their first NUL
+  text_gap empty_sentences;  // at the line the next sentence would take
+  text_gap later_siblings;   // at the line of the sentence they hang from
+  text_gap earlier_replies;  // likewise
+  std::uint64_t nodes_left_out = 0;  // under empty sentences and unused links
+};
+
+bool any_gap(const text_gaps& gaps);
+
+// Appends `text` escaped as above.
+void escape_sentence(std::string_view text, std::string& out);
+
+// Appends the text of the tree at `first` to `out`; `gaps` counts what it
+// could not carry.
+void write_tree_text(const node* first, std::string& out, text_gaps& gaps);
+
+struct text_error {
+  std::uint64_t line = 0;
+  std::string message;  // ISO 8859-1, no line break
+};
+
+// Builds the tree `text` describes at the empty link `root`, each sentence
+// in four-character chunks. False at the first fault, with `error` set; the
+// nodes built by then stay allocated, as all nodes do.
+bool read_tree_text(std::string_view text, link* root, text_error& error);
+
+}  // namespace samtal
+
+#endif

@@ -1,0 +1,389 @@
+// The real samtal-minne, run on memory files the real samtal wrote: the exact
+// text, reports and exit statuses, and the exact bytes of the files it builds.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <string>
+#include <vector>
+
+#include "memory_file/record_format.h"
+#include "tests/run_program.h"
+#include "tests/test_memory.h"
+
+namespace samtal {
+namespace {
+
+using testing::file_exists;
+using testing::find_on_path;
+using testing::folder_entries;
+using testing::program_run;
+using testing::read_file;
+using testing::record;
+using testing::run_command;
+using testing::run_samtal;
+using testing::temp_folder;
+using testing::write_file;
+
+const std::string menu =
+    "\nVad vill du g\xF6ra?\n1.\xD6ppna fil\n2.Prata\n3.Spara\n4.Avsluta\n:";
+const std::string load_prompt = "Vad heter filen (ingen \xE4ndelse)? :";
+const std::string save_prompt =
+    "\nVart vill du spara? Skriv filnamn utan \xE4ndelse:";
+const std::string reading = "L\xE4ser fr\xE5n fil...";
+const std::string prompt = "\n>";
+const std::string no_reply = ">?\n";
+const std::string goodbye = "Hej d\xE5!";
+const std::string beyond_limit_warning =
+    "Varning: 1 noder ligger bortom filformatets gr\xE4ns och l\xE4ses inte "
+    "tillbaka p\xE5 sin plats.";
+
+std::string saved(int nodes) {
+  return "Skriver till fil...Sparade " + std::to_string(nodes) + " noder";
+}
+
+program_run minne(const temp_folder& folder,
+                  const std::vector<std::string>& arguments,
+                  std::string_view input = {}) {
+  return run_command(folder.path, SAMTAL_MINNE_PROGRAM, arguments, input);
+}
+
+// Lets the real program hold a conversation and save it as minne.bin.
+std::string conversation_file(const temp_folder& folder,
+                              const std::string& script) {
+  const auto run = run_samtal(folder.path, script);
+  EXPECT_EQ(run.exit_status, 0);
+  return read_file(folder / "minne.bin");
+}
+
+TEST(memory_tool, text_of_the_first_conversation) {
+  temp_folder folder;
+  conversation_file(folder, "2\nhej\nhej hej\nhej\navsluta\nminne\n");
+  const auto run = minne(folder, {"visa", "minne.bin"});
+  EXPECT_EQ(run.output, "hej\n  hej hej\n");
+  EXPECT_EQ(run.errors, "");
+  EXPECT_EQ(run.exit_status, 0);
+}
+
+// visa, then bygg, gives back every byte of what the program saved.
+TEST(memory_tool, text_builds_back_what_the_program_saved) {
+  const struct {
+    const char* what;
+    std::string script;
+  } cases[] = {
+      {"the first conversation", "2\nhej\nhej hej\nhej\navsluta\nminne\n"},
+      {"an empty memory", "3 minne 4"},
+      {"bytes that need escapes and bytes that do not",
+       std::string("2 med blank f\xF6re\nslut med blank \n"
+                   "tab\there\nback\\slash\n\\x41 \\n\n"
+                   "cr\rinne\n\x7F\x01\x1F\n\xE5\xE4\xF6\xC5\xC4\xD6\xFF\n"
+                   "  \n \n\\\navsluta\nminne\n")},
+      {"long lines and a longer conversation",
+       "2\n" + std::string(60, 'a') + "\n" + std::string(37, 'b') +
+           "\nfem\nsex\nsju\n\xE5tta\nnio\ntio\nelva\ntolv\n" +
+           std::string(60, 'a') + "\nsvar\navsluta\nminne\n"},
+  };
+  for (const auto& c : cases) {
+    temp_folder folder;
+    const std::string original = conversation_file(folder, c.script);
+    ASSERT_EQ(minne(folder, {"kontrollera", "minne.bin"}).exit_status, 0)
+        << c.what << ": not within the format's limit";
+    const auto shown = minne(folder, {"visa", "minne.bin"});
+    EXPECT_EQ(shown.exit_status, 0) << c.what;
+    EXPECT_EQ(shown.errors, "") << c.what;
+    write_file(folder / "minne.txt", shown.output);
+    const auto built = minne(folder, {"bygg", "minne.txt", "kopia.bin"});
+    EXPECT_EQ(built.exit_status, 0) << c.what;
+    EXPECT_EQ(built.errors, "") << c.what;
+    EXPECT_EQ(read_file(folder / "kopia.bin"), original) << c.what;
+    // And from standard input, over the original itself.
+    const auto piped = minne(folder, {"bygg", "-", "minne.bin"}, shown.output);
+    EXPECT_EQ(piped.exit_status, 0) << c.what;
+    EXPECT_EQ(read_file(folder / "minne.bin"), original) << c.what;
+  }
+}
+
+TEST(memory_tool, loading_twice_keeps_every_copy) {
+  temp_folder folder;
+  conversation_file(folder, "2\nhej\nhej hej\nhej\navsluta\nminne\n");
+  run_samtal(folder.path, "1 minne 1 minne 3 dubbel 4");
+  const auto shown = minne(folder, {"visa", "dubbel.bin"});
+  EXPECT_EQ(shown.output, "hej\n  hej hej\nhej\n  hej hej\n");
+  write_file(folder / "dubbel.txt", shown.output);
+  EXPECT_EQ(minne(folder, {"bygg", "dubbel.txt", "kopia.bin"}).exit_status, 0);
+  EXPECT_EQ(read_file(folder / "kopia.bin"), read_file(folder / "dubbel.bin"));
+}
+
+TEST(memory_tool, bad_text_is_refused_and_nothing_is_written) {
+  const struct {
+    std::string text;
+    int line;
+    std::string message;
+  } cases[] = {
+      {"hej\n    tjena\n", 2,
+       "indraget hoppar fr\xE5n niv\xE5 0 till niv\xE5 2; ett svar st\xE5r en "
+       "niv\xE5 under meningen det svarar p\xE5"},
+      {"  hej\n", 1, "f\xF6rsta meningen ska st\xE5 utan indrag"},
+      {"hej\n   tjena\n", 2,
+       "indraget \xE4r 3 blanksteg; varje niv\xE5 \xE4r tv\xE5 blanksteg"},
+      {"hej\n\ntjena\n", 2, "tom mening"},
+      {"hej\n    \n", 2, "tom mening"},
+      {"hej\nhej\\q\n", 2,
+       "ok\xE4nd escape-sekvens \\q (k\xE4nda \xE4r \\\\, \\n, \\t, \\r och "
+       "\\xHH)"},
+      {"a\\x4\n", 1, "\\x ska f\xF6ljas av tv\xE5 hexadecimala siffror"},
+      {"a\\xg0\n", 1, "\\x ska f\xF6ljas av tv\xE5 hexadecimala siffror"},
+      {"a\\x00b\n", 1,
+       "\\x00 g\xE5r inte: en mening kan inte inneh\xE5lla NUL"},
+      {"slut\\", 1, "ensamt \\ i slutet av raden; ett bakstreck skrivs \\\\"},
+      {"hej\n\ttjena\n", 2,
+       "styrtecknet 0x09 st\xE5r som det \xE4r; skriv det som escape-sekvens "
+       "(\\t, \\r, \\n eller \\xHH)"},
+  };
+  for (const auto& c : cases) {
+    temp_folder folder;
+    write_file(folder / "t.txt", c.text);
+    write_file(folder / "gammal.bin", record(first_key, "gml"));
+    for (const char* target : {"ny.bin", "gammal.bin"}) {
+      const auto run = minne(folder, {"bygg", "t.txt", target});
+      EXPECT_EQ(run.errors, "samtal-minne: t.txt: rad " +
+                                std::to_string(c.line) + ": " + c.message +
+                                "; inget skrevs\n")
+          << c.text;
+      EXPECT_EQ(run.exit_status, 2) << c.text;
+      EXPECT_EQ(run.output, "") << c.text;
+    }
+    EXPECT_EQ(folder_entries(folder.path),
+              (std::vector<std::string>{"gammal.bin", "t.txt"}))
+        << c.text;
+    EXPECT_EQ(read_file(folder / "gammal.bin"), record(first_key, "gml"));
+  }
+}
+
+std::string report(int records, int sentences, int deepest, int uncertain,
+                   int ignored, const std::string& cut_short, bool unchanged) {
+  return "poster: " + std::to_string(records) +
+         "\nmeningar: " + std::to_string(sentences) +
+         "\ndjupaste l\xE4nk: " + std::to_string(deepest) +
+         " (gr\xE4nsen \xE4r 33)\nposter vars plats nycklarna inte avg\xF6r: " +
+         std::to_string(uncertain) +
+         "\nposter som en laddning hoppar \xF6ver: " + std::to_string(ignored) +
+         "\nsista posten avkortad: " + cut_short +
+         "\nnoder som en ny sparning varnar f\xF6r: 0\n" +
+         (unchanged ? "filen l\xE4ses tillbaka of\xF6r\xE4ndrad\n"
+                    : "filen l\xE4ses inte tillbaka of\xF6r\xE4ndrad\n");
+}
+
+TEST(memory_tool, check_reports_and_exit_statuses) {
+  temp_folder folder;
+  const std::string first =
+      conversation_file(folder, "2\nhej\nhej hej\nhej\navsluta\nminne\n");
+  // Twenty top-level sentences of eight characters, which the program loads
+  // twice and saves: forty, beyond the format's limit.
+  std::vector<double> keys{first_key};
+  while (keys.size() < 20) keys.push_back(sibling_key(keys.back()));
+  std::string twenty;
+  for (int i = 0; i < 20; ++i) twenty += record(keys[i], "meni");
+  for (int i = 19; i >= 0; --i) {
+    twenty += record(next_key(keys[i]), "ng" + std::to_string(10 + i));
+  }
+  write_file(folder / "lista.bin", twenty);
+  const auto saving = run_samtal(folder.path, "1 lista 1 lista 3 fyrtio 4");
+  ASSERT_NE(saving.output.find(beyond_limit_warning), std::string::npos);
+  write_file(folder / "kort.bin", first.substr(0, first.size() - 5));
+  write_file(folder / "kortare.bin", first.substr(0, first.size() - 10));
+
+  const struct {
+    const char* file;
+    std::string report;
+    int status;
+  } cases[] = {
+      {"minne.bin", report(3, 2, 2, 0, 0, "nej", true), 0},
+      {"lista.bin", report(40, 20, 20, 0, 0, "nej", true), 0},
+      // The last sentence's second chunk was read as a 41st sentence, and
+      // eleven records have keys that would fit another link as well.
+      {"fyrtio.bin", report(80, 41, 40, 11, 0, "nej", false), 1},
+      // A record that keeps its key becomes a node with the bytes there are.
+      {"kort.bin", report(3, 2, 2, 0, 0, "ja, 8 av 13 byte", false), 1},
+      {"kortare.bin", report(3, 2, 1, 0, 1, "ja, 3 av 13 byte", false), 1},
+  };
+  for (const auto& c : cases) {
+    const auto run = minne(folder, {"kontrollera", c.file});
+    EXPECT_EQ(run.output, c.report) << c.file;
+    EXPECT_EQ(run.errors, "") << c.file;
+    EXPECT_EQ(run.exit_status, c.status) << c.file;
+  }
+}
+
+TEST(memory_tool, files_that_cannot_be_read) {
+  temp_folder folder;
+  ASSERT_EQ(::mkdir((folder / "mapp").c_str(), 0755), 0);
+  for (const char* command : {"visa", "kontrollera", "dot"}) {
+    for (const char* name : {"saknas.bin", "mapp"}) {
+      const auto run = minne(folder, {command, name});
+      EXPECT_EQ(run.errors,
+                std::string("samtal-minne: kan inte l\xE4sa ") + name + "\n")
+          << command << ' ' << name;
+      EXPECT_EQ(run.output, "");
+      EXPECT_EQ(run.exit_status, 2);
+    }
+  }
+  // The name is taken as given: "minne" is not "minne.bin".
+  write_file(folder / "minne.bin", "");
+  EXPECT_EQ(minne(folder, {"visa", "minne"}).exit_status, 2);
+  EXPECT_EQ(minne(folder, {"bygg", "saknas.txt", "ny.bin"}).errors,
+            "samtal-minne: kan inte l\xE4sa saknas.txt\n");
+  EXPECT_FALSE(file_exists(folder / "ny.bin"));
+  write_file(folder / "minne.txt", "hej\n");
+  const auto into_folder = minne(folder, {"bygg", "minne.txt", "mapp"});
+  EXPECT_EQ(into_folder.errors, "samtal-minne: kan inte spara mapp\n");
+  EXPECT_EQ(into_folder.exit_status, 2);
+}
+
+TEST(memory_tool, usage) {
+  temp_folder folder;
+  const auto help = minne(folder, {"--help"});
+  EXPECT_EQ(help.exit_status, 0);
+  EXPECT_NE(help.output.find("samtal-minne l\xE4gger inte till \".bin\""),
+            std::string::npos);
+  const auto version = minne(folder, {"--version"});
+  EXPECT_EQ(version.output, "samtal-minne 1.0.0\n");
+  EXPECT_EQ(version.exit_status, 0);
+  const struct {
+    std::vector<std::string> arguments;
+    std::string error;
+  } cases[] = {
+      {{}, "inget kommando"},
+      {{"titta", "minne.bin"}, "ok\xE4nt kommando titta"},
+      {{"visa"}, "visa tar en fil"},
+      {{"bygg", "minne.txt"}, "bygg tar en text och en fil"},
+      {{"kontrollera", "a.bin", "b.bin"}, "kontrollera tar en fil"},
+      {{"dot", "--djup", "x", "minne.bin"}, "--djup ska f\xF6ljas av ett tal"},
+      {{"dot", "--max"}, "--max ska f\xF6ljas av ett tal"},
+      {{"dot", "--bredd", "2", "minne.bin"}, "ok\xE4nt val --bredd"},
+      {{"dot"}, "dot tar en fil"},
+  };
+  for (const auto& c : cases) {
+    const auto run = minne(folder, c.arguments);
+    EXPECT_EQ(run.errors, "samtal-minne: " + c.error +
+                              "\nSkriv samtal-minne --help f\xF6r hj\xE4lp.\n");
+    EXPECT_EQ(run.exit_status, 2) << c.error;
+  }
+}
+
+TEST(memory_tool, what_the_text_cannot_carry) {
+  temp_folder folder;
+  const double k = first_key;
+  // 'abcde' in one five-byte chunk with the reply 'ja'; then a sentence with
+  // no text, whose reply is lost with it.
+  write_file(folder / "minne.bin",
+             record(k, "abcde") + record(sibling_key(k), "") +
+                 record(reply_key(sibling_key(k)), "borta") +
+                 record(reply_key(k), "ja"));
+  const auto shown = minne(folder, {"visa", "minne.bin"});
+  EXPECT_EQ(shown.output, "abcde\n  ja\n");
+  EXPECT_EQ(shown.errors,
+            "samtal-minne: varning: minne.bin h\xE5ller s\xE5" "dant som texten "
+            "inte b\xE4r, s\xE5 bygg ger inte tillbaka samma fil:\n"
+            "  1 meningar \xE4r delade i andra bitar \xE4n fyra tecken; bygg "
+            "delar dem i bitar om fyra (f\xF6rsta vid rad 1)\n"
+            "  1 meningar utan text \xE4r inte med, och inte heller det som "
+            "st\xE5r under dem (f\xF6rsta vid rad 3)\n"
+            "  2 noder f\xF6rsvinner d\xE4rmed\n");
+  EXPECT_EQ(shown.exit_status, 0);
+  write_file(folder / "minne.txt", shown.output);
+  const auto built = minne(folder, {"bygg", "minne.txt", "minne.bin"});
+  EXPECT_EQ(built.errors,
+            "samtal-minne: minne.bin h\xF6ll s\xE5" "dant som en text inte "
+            "b\xE4r; den nya filen har det inte:\n"
+            "  1 meningar \xE4r nu delade i bitar om fyra tecken\n"
+            "  1 meningar utan text \xE4r borta med allt under dem\n"
+            "  2 noder \xE4r borta\n");
+  EXPECT_EQ(built.exit_status, 0);
+  EXPECT_EQ(read_file(folder / "minne.bin"),
+            record(k, "abcd") + record(next_key(k), "e") +
+                record(reply_key(next_key(k)), "ja"));
+}
+
+TEST(memory_tool, a_built_memory_beyond_the_limit_warns_as_the_program_does) {
+  temp_folder folder;
+  std::string text;
+  for (int i = 0; i < 40; ++i) text += "mening" + std::to_string(10 + i) + "\n";
+  write_file(folder / "lista.txt", text);
+  const auto built = minne(folder, {"bygg", "lista.txt", "lista.bin"});
+  EXPECT_EQ(built.errors, "samtal-minne: " + beyond_limit_warning + "\n");
+  EXPECT_EQ(built.exit_status, 0);
+  EXPECT_EQ(read_file(folder / "lista.bin").size(), 80 * record_size);
+}
+
+TEST(memory_tool, a_built_memory_talks_as_its_text_says) {
+  temp_folder folder;
+  write_file(folder / "minne.txt", "hej\n  tjena\n    hur m\xE5r du?\n");
+  ASSERT_EQ(minne(folder, {"bygg", "minne.txt", "minne.bin"}).exit_status, 0);
+  const auto run =
+      run_samtal(folder.path, "1 minne\n2\nhej\nhur m\xE5r du?\navsluta\nny\n");
+  EXPECT_EQ(run.output, menu + load_prompt + reading + menu + prompt +
+                            ">tjena" + prompt + no_reply + ">hej" + prompt +
+                            save_prompt + saved(6) + goodbye);
+  // Every line was found where the text put it, so nothing new was learnt.
+  EXPECT_EQ(read_file(folder / "ny.bin"), read_file(folder / "minne.bin"));
+}
+
+TEST(memory_tool, dot_output_is_a_graph_graphviz_accepts) {
+  temp_folder folder;
+  conversation_file(folder, "2\nhej\nhej hej\nhej\navsluta\nminne\n");
+  write_file(folder / "konstig.txt",
+             "\"citat\" &lt; \\\\ \xE5\xE4\xF6\n  \\t<b>\n    djup\n"
+             "  a\n    b\n      c\nsist\n");
+  ASSERT_EQ(minne(folder, {"bygg", "konstig.txt", "konstig.bin"}).exit_status,
+            0);
+  const auto graph = minne(folder, {"dot", "minne.bin"});
+  EXPECT_EQ(graph.output,
+            "digraph minne {\n"
+            "  charset=\"latin1\";\n"
+            "  rankdir=LR;\n"
+            "  ordering=out;\n"
+            "  node [shape=box, fontname=\"Helvetica\"];\n"
+            "  start [label=\"minne.bin\", shape=plaintext];\n"
+            "  s1 [label=\"hej\"];\n"
+            "  start -> s1;\n"
+            "  s2 [label=\"hej hej\"];\n"
+            "  s1 -> s2;\n"
+            "}\n");
+  const auto limited =
+      minne(folder, {"dot", "--djup", "1", "--max", "4", "konstig.bin"});
+  EXPECT_EQ(limited.exit_status, 0);
+  EXPECT_NE(limited.output.find("s2 -> m1 [style=dashed]"), std::string::npos);
+  EXPECT_NE(limited.output.find("m1 [label=\"+1\""), std::string::npos);
+  EXPECT_NE(limited.output.find("label=\"Visar 4 av 7 meningar\""),
+            std::string::npos);
+
+  const std::string dot = find_on_path("dot");
+  if (dot.empty()) {
+    GTEST_SKIP() << "Graphviz's dot is not installed (apt-get install "
+                    "graphviz), so the graphs were not rendered";
+  }
+  for (const char* file : {"minne.bin", "konstig.bin"}) {
+    for (const auto& options : {std::vector<std::string>{},
+                                std::vector<std::string>{"--djup", "0"},
+                                std::vector<std::string>{"--max", "2"}}) {
+      std::vector<std::string> arguments{"dot"};
+      arguments.insert(arguments.end(), options.begin(), options.end());
+      arguments.push_back(file);
+      const auto graph = minne(folder, arguments);
+      const auto rendered = run_command(folder.path, dot, {"-Tsvg"}, graph.output);
+      EXPECT_EQ(rendered.exit_status, 0) << file << '\n' << rendered.errors;
+      EXPECT_EQ(rendered.errors, "") << file;
+      EXPECT_NE(rendered.output.find("</svg>"), std::string::npos) << file;
+    }
+  }
+  // The escaped label comes through as its text, the letters as UTF-8.
+  const auto rendered = run_command(folder.path, dot, {"-Tsvg"},
+                                    minne(folder, {"dot", "konstig.bin"}).output);
+  EXPECT_NE(rendered.output.find("&quot;citat&quot; &amp;lt; \\\\ \xC3\xA5\xC3\xA4\xC3\xB6"),
+            std::string::npos)
+      << rendered.output;
+}
+
+}  // namespace
+}  // namespace samtal
