@@ -1,5 +1,7 @@
 #include "store/node.h"
 
+#include "store/list_index.h"
+
 #include <sys/mman.h>
 
 #include <cstdint>
@@ -73,6 +75,7 @@ node* new_node() {
 
 void reuse_all_nodes() {
   memory_root = nullptr;
+  drop_list_indexes();
   if (regions.empty()) return;
   // Every region before the current one was handed out whole.
   for (std::size_t at = 0; at < current; ++at) {

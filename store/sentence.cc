@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "store/list_index.h"
+
 namespace samtal {
 
 int compare_strings(const char* a, const char* b) {
@@ -46,9 +48,16 @@ link* match_sentence(link* at, std::string_view text) {
   return text.empty() ? last : nullptr;
 }
 
+// The first sentences are compared one by one; a list longer than that is
+// searched through its index, which finds the earliest match among the rest.
+// Built with SAMTAL_LINEAR_LOOKUP, every list is scanned whole (for measuring
+// the index against the scan).
 link* find_or_add_sentence(link* list, std::string_view text) {
   link* l = list;
-  for (; *l != nullptr; l = &(*l)->sibling) {
+  for (std::size_t walked = 0; *l != nullptr; l = &(*l)->sibling, ++walked) {
+#ifndef SAMTAL_LINEAR_LOOKUP
+    if (walked == list_index_threshold) return find_or_add_indexed(list, text);
+#endif
     if (link* found = match_sentence(l, text)) return found;
   }
   return add_sentence(l, text);
