@@ -10,6 +10,7 @@
 #include "bench/bench_files.h"
 #include "memory_file/memory_file.h"
 #include "memory_file/record_format.h"
+#include "memory_file/record_writer.h"
 #include "store/node.h"
 
 namespace samtal::bench {
@@ -59,6 +60,25 @@ void save(benchmark::State& state) {
   set_record_counters(state, nodes);
 }
 
+// The records of a loaded memory put into memory: the part of a save that
+// is the program's own work rather than the system's.
+void save_records_in_memory(benchmark::State& state) {
+  const auto nodes = static_cast<std::uint64_t>(state.range(0));
+  std::string name = memory_file_name(nodes);
+  std::string messages;
+  reuse_all_nodes();
+  load_memory(name, messages);
+  record_writer writer;
+  for (auto _ : state) {
+    writer.bytes.clear();
+    if (write_node(writer, memory_root, first_key) != nodes) {
+      state.SkipWithError("records lost");
+    }
+  }
+  reuse_all_nodes();
+  set_record_counters(state, nodes);
+}
+
 // The same number of bytes written to a file with one write, then flushed to
 // disk: what a save cannot beat.
 void write_and_fsync(benchmark::State& state) {
@@ -86,6 +106,8 @@ BENCHMARK(load)->Arg(1'000'000)->Iterations(20)->Unit(benchmark::kMillisecond);
 BENCHMARK(load)->Arg(5'000'000)->Iterations(8)->Unit(benchmark::kMillisecond);
 BENCHMARK(save)->Arg(100'000)->Arg(1'000'000)->Arg(5'000'000)
     ->Iterations(5)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(save_records_in_memory)->Arg(100'000)->Arg(1'000'000)->Arg(5'000'000)
+    ->Iterations(10)->Unit(benchmark::kMillisecond);
 BENCHMARK(write_and_fsync)->Arg(100'000)->Arg(1'000'000)->Arg(5'000'000)
     ->Iterations(5)->UseRealTime()->Unit(benchmark::kMillisecond);
 
