@@ -65,11 +65,10 @@ std::uint64_t write_node(record_writer& writer, const node* first,
   std::vector<const node*> nodes(room);
   std::vector<double> keys(room);
   std::vector<std::uint32_t> depths(room);
-  std::size_t waiting = 0;
   nodes[0] = first;
   keys[0] = key;
   depths[0] = 0;
-  waiting = 1;
+  std::size_t waiting = 1;
   std::vector<unsigned char>& bytes = writer.bytes;
   std::size_t used = bytes.size();
   bytes.resize(std::max(used, block_size) + record_size);

@@ -15,7 +15,8 @@ struct list_index {
   std::vector<node*> firsts;  // the first chunk of each sentence, in order
   // Open addressing with linear probing: 0 is an empty slot, p + 1 the
   // sentence at position p. Never more than half full; the size is a power
-  // of two.
+  // of two. (Positions fit in 32 bits: a list of 2^32 sentences would take
+  // more than 128 GiB of nodes.)
   std::vector<std::uint32_t> slots;
   std::size_t distinct = 0;  // occupied slots
 };

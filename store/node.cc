@@ -1,7 +1,5 @@
 #include "store/node.h"
 
-#include "store/list_index.h"
-
 #include <sys/mman.h>
 
 #include <cstdint>
@@ -9,6 +7,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <vector>
+
+#include "store/list_index.h"
 
 namespace samtal {
 
