@@ -395,6 +395,9 @@ TEST_F(memory_file, huge_and_deep_memories_load_and_save) {
   link* chain = at;
   for (int i = 0; i < count; ++i) chain = &(*add_sentence(chain, "efgh"))->next;
   EXPECT_EQ(save("stor").substr(0, 38), "Skriver till fil...Sparade 4000000 nod");
+  // Written to the file block by block, the bytes are those of the records
+  // written in one piece.
+  EXPECT_TRUE(read_file(folder / "stor.bin") == saved_bytes(memory_root));
   testing::forget_memory();
   load("stor");
   ASSERT_NE(memory_root, nullptr);
