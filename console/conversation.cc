@@ -3,6 +3,7 @@
 #include <chrono>
 #include <cstdlib>
 
+#include "store/list_index.h"
 #include "store/sentence.h"
 
 namespace samtal {
@@ -46,12 +47,10 @@ unsigned milliseconds_since_start() {
 
 link* choose_sentence(link* list, unsigned seed) {
   if ((*list)->sibling == nullptr) return list;
-  unsigned long n = 0;
-  for (const node* s = *list; s != nullptr; s = s->sibling) ++n;
+  const std::size_t n = count_sentences(list);
   std::srand(seed);
-  const unsigned long r = static_cast<unsigned long>(std::rand());
-  for (unsigned long step = r % n; step > 0; --step) list = &(*list)->sibling;
-  return list;
+  const auto r = static_cast<std::size_t>(std::rand());
+  return sentence_at(list, r % n);
 }
 
 int listen(console& c, link* at, char mode) {

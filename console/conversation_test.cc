@@ -29,6 +29,29 @@ TEST_F(conversation, a_reply_is_drawn_with_the_seed) {
   }
 }
 
+// The choice is position (r mod n) of the list, however long the list and
+// however it is counted and stepped through.
+TEST_F(conversation, the_drawn_position_is_r_mod_n_in_list_order) {
+  link head = nullptr;
+  link* end = &head;
+  std::size_t length = 0;
+  for (const std::size_t upto : {2u, 7u, 8u, 9u, 10u, 17u, 100u, 1000u}) {
+    for (; length < upto; ++length) {
+      add_sentence(end, "s" + std::to_string(length));
+      end = &(*end)->sibling;
+    }
+    for (unsigned seed = 0; seed < 200; ++seed) {
+      std::srand(seed);
+      link* expected = &head;
+      for (auto step = std::size_t(std::rand()) % length; step > 0; --step) {
+        expected = &(*expected)->sibling;
+      }
+      ASSERT_EQ(choose_sentence(&head, seed), expected)
+          << "seed " << seed << ", " << length << " sentences";
+    }
+  }
+}
+
 TEST_F(conversation, a_single_reply_draws_nothing) {
   find_or_add_sentence(&memory_root, "ensam");
   std::srand(99);

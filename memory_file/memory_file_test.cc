@@ -134,6 +134,36 @@ TEST_F(memory_file, a_load_appends_to_the_top_level_list) {
   EXPECT_EQ(find_or_add_sentence(&memory_root, "tjena"), first);
 }
 
+// Long lists are searched through an index built on the first long walk;
+// loads that append to such lists afterwards must show in it.
+TEST_F(memory_file, loads_append_to_lists_already_searched) {
+  for (const char* prefix : {"a", "b"}) {
+    testing::forget_memory();
+    for (int i = 0; i < 12; ++i) {
+      link* s = find_or_add_sentence(&memory_root, prefix + std::to_string(i));
+      if (i == 0) {
+        for (int r = 0; r < 12; ++r) find_or_add_reply(s, "svar " + std::to_string(r));
+      }
+    }
+    save(prefix);
+  }
+  testing::forget_memory();
+  load("a");
+  link* a0 = find_or_add_sentence(&memory_root, "a0");
+  link* a10 = find_or_add_sentence(&memory_root, "a10");
+  link* reply = find_or_add_reply(a0, "svar 10");
+  load("a");
+  load("b");
+  const std::string loaded = describe(memory_root);
+
+  EXPECT_EQ(find_or_add_sentence(&memory_root, "a10"), a10);
+  EXPECT_EQ(find_or_add_reply(a0, "svar 10"), reply);
+  link* b5 = &memory_root;
+  for (int i = 0; i < 24 + 5; ++i) b5 = &(*b5)->sibling;
+  EXPECT_EQ(find_or_add_sentence(&memory_root, "b5"), b5);
+  EXPECT_EQ(describe(memory_root), loaded);
+}
+
 TEST_F(memory_file, the_name_always_gets_bin_appended) {
   build_worked_example();
   save("minne.bin");
@@ -365,6 +395,9 @@ TEST_F(memory_file, huge_and_deep_memories_load_and_save) {
   link* chain = at;
   for (int i = 0; i < count; ++i) chain = &(*add_sentence(chain, "efgh"))->next;
   EXPECT_EQ(save("stor").substr(0, 38), "Skriver till fil...Sparade 4000000 nod");
+  // Written to the file block by block, the bytes are those of the records
+  // written in one piece.
+  EXPECT_TRUE(read_file(folder / "stor.bin") == saved_bytes(memory_root));
   testing::forget_memory();
   load("stor");
   ASSERT_NE(memory_root, nullptr);

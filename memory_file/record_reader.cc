@@ -7,7 +7,6 @@
 #include <cstring>
 
 #include "memory_file/record_format.h"
-#include "memory_file/record_placement.h"
 
 namespace samtal {
 
@@ -30,28 +29,24 @@ bool refill(record_reader& reader) {
   }
 }
 
-// The reader's side of placing records: each record becomes a new node at
-// the link it was placed at.
-struct node_builder {
-  record_reader& reader;
-
-  bool enter(link* at, double& lookahead) {
-    node* n = new_node();
-    *at = n;
+// Takes the record just announced at the empty link `at` and reads the key
+// after it into `lookahead`; false when there is none or it is not a
+// lookahead key (the reading ends).
+inline bool enter(record_reader& reader, link* at, double& lookahead) {
+  node* n = new_node();
+  *at = n;
+  if (reader.size - reader.pos >= record_size) {
+    // The common case: the text and the next key are both in the block.
+    const unsigned char* bytes = reader.data + reader.pos;
+    std::memcpy(n->text, bytes, node_text_size);
+    lookahead = decode_key(bytes + node_text_size);
+    reader.pos += record_size;
+  } else {
     read_bytes(reader, n->text, node_text_size);
-    return read_key(reader, lookahead) && is_lookahead_key(lookahead);
+    if (!read_key(reader, lookahead)) return false;
   }
-
-  static link* child(link* parent, link_kind kind) {
-    node& n = **parent;
-    switch (kind) {
-      case link_kind::sibling: return &n.sibling;
-      case link_kind::next: return &n.next;
-      case link_kind::reply: break;
-    }
-    return &n.reply;
-  }
-};
+  return is_lookahead_key(lookahead);
+}
 
 }  // namespace
 
@@ -82,9 +77,53 @@ bool read_key(record_reader& reader, double& key) {
   return true;
 }
 
+// The placement of record_placement.h, written out for nodes: the same
+// tests in the same order, on an explicit stack of the nodes whose tests are
+// not all made yet.
 double read_node(record_reader& reader, link* at, double key) {
-  node_builder builder{reader};
-  return place_records(at, key, builder);
+  struct pending {
+    node* n;
+    double key;
+    int tested;  // how many of the sibling, next and reply tests are made
+  };
+  std::vector<pending> stack;
+  stack.reserve(64);
+  double lookahead = 0.0;
+  if (!enter(reader, at, lookahead)) return 0.0;
+  stack.push_back({*at, key, 0});
+  for (;;) {
+    pending& top = stack.back();
+    link* child = nullptr;
+    switch (top.tested) {
+      case 0:
+        if (lookahead == sibling_key(top.key)) {
+          top.tested = 1;
+          child = &top.n->sibling;
+          break;
+        }
+        [[fallthrough]];
+      case 1:
+        if (lookahead == next_key(top.key)) {
+          top.tested = 2;
+          child = &top.n->next;
+          break;
+        }
+        [[fallthrough]];
+      case 2:
+        if (lookahead == reply_key(top.key)) {
+          // Nothing is left to test on this node: its reply takes its place.
+          child = &top.n->reply;
+          stack.pop_back();
+          break;
+        }
+        stack.pop_back();
+        if (stack.empty()) return lookahead;
+        continue;
+    }
+    const double announced = lookahead;
+    if (!enter(reader, child, lookahead)) return 0.0;
+    stack.push_back({*child, announced, 0});
+  }
 }
 
 }  // namespace samtal

@@ -1,5 +1,6 @@
 #include "memory_file/record_writer.h"
 
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -42,20 +43,74 @@ bool flush_records(record_writer& writer) {
     left -= static_cast<std::size_t>(n);
   }
   writer.bytes.clear();
+  // Starts writing what is in the file so far out to the disk while the
+  // walk goes on, so that the flush at the end of a save has less to wait
+  // for. Where the file descriptor does not support this (a pipe, a device),
+  // nothing happens.
+  if (!writer.failed) ::sync_file_range(writer.fd, 0, 0, SYNC_FILE_RANGE_WRITE);
   return !writer.failed;
 }
 
+// The walk of record_walk.h, written out for speed: a node's existing
+// children go onto the stack without a branch on which of them exist, reply
+// first so that the sibling is taken next. The stack keeps its nodes, keys
+// and depths in arrays of their own, so that each value is read back as it
+// was stored. Records are put straight into `bytes`, which is kept larger than
+// what it holds while the walk runs, and handed to the file descriptor a
+// block at a time.
 std::uint64_t write_node(record_writer& writer, const node* first,
                          double key) {
+  if (first == nullptr) return 0;
+  std::size_t room = 64;
+  std::vector<const node*> nodes(room);
+  std::vector<double> keys(room);
+  std::vector<std::uint32_t> depths(room);
+  nodes[0] = first;
+  keys[0] = key;
+  depths[0] = 0;
+  std::size_t waiting = 1;
+  std::vector<unsigned char>& bytes = writer.bytes;
+  std::size_t used = bytes.size();
+  bytes.resize(std::max(used, block_size) + record_size);
   std::uint64_t written = 0;
-  record_walk walk;
-  start_walk(walk, first, key);
-  walk_step step;
-  while (next_record(walk, step)) {
-    write_record(writer, step.key, step.n->text);
-    writer.deepest = std::max(writer.deepest, step.depth);
+  std::uint32_t deepest = writer.deepest;
+  while (waiting > 0) {
+    --waiting;
+    const node& n = *nodes[waiting];
+    const double k = keys[waiting];
+    const std::uint32_t depth = depths[waiting];
     ++written;
+    deepest = std::max(deepest, depth);
+    if (!writer.failed) {
+      if (used + record_size > bytes.size()) bytes.resize(2 * bytes.size());
+      encode_key(k, &bytes[used]);
+      std::memcpy(&bytes[used + key_size], n.text, node_text_size);
+      used += record_size;
+      if (writer.fd >= 0 && used >= block_size) {
+        bytes.resize(used);
+        flush_records(writer);
+        used = 0;
+        bytes.resize(block_size + record_size);
+      }
+    }
+    if (waiting + 3 > room) {
+      room *= 2;
+      nodes.resize(room);
+      keys.resize(room);
+      depths.resize(room);
+    }
+    const auto push = [&](const node* child, double child_key) {
+      nodes[waiting] = child;
+      keys[waiting] = child_key;
+      depths[waiting] = depth + 1;
+      waiting += child != nullptr;
+    };
+    push(n.reply, reply_key(k));
+    push(n.next, next_key(k));
+    push(n.sibling, sibling_key(k));
   }
+  writer.deepest = deepest;
+  bytes.resize(used);
   return written;
 }
 

@@ -34,6 +34,12 @@ extern link memory_root;
 // the store owns every node until the process ends.
 node* new_node();
 
+// Forgets every node at once: memory_root becomes empty and the nodes'
+// memory is handed out again, zero-filled, by later new_node calls. For tools
+// and benchmarks that build one memory after another in one process; no link
+// into the old nodes may be used afterwards.
+void reuse_all_nodes();
+
 }  // namespace samtal
 
 #endif

@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "store/list_index.h"
+
 namespace samtal {
 
 int compare_strings(const char* a, const char* b) {
@@ -13,10 +15,8 @@ int compare_strings(const char* a, const char* b) {
 }
 
 std::string_view chunk_text(const node& n) {
-  const void* nul = std::memchr(n.text, '\0', node_text_size);
-  const std::size_t size =
-      nul ? static_cast<std::size_t>(static_cast<const char*>(nul) - n.text)
-          : node_text_size;
+  std::size_t size = 0;
+  while (size < node_text_size && n.text[size] != '\0') ++size;
   return {n.text, size};
 }
 
@@ -34,21 +34,36 @@ link* add_sentence(link* at, std::string_view text) {
 }
 
 // Walks the sentence chunk by chunk and compares each chunk with the part of
-// `text` it must equal, so no gathering buffer bounds the length.
+// `text` it must equal, so no gathering buffer bounds the length. Most
+// sentences differ from `text` in their first bytes, so the bytes are
+// compared as they are read.
 link* match_sentence(link* at, std::string_view text) {
   link* last = at;
+  const char* rest = text.data();
+  std::size_t left = text.size();
   for (link* l = at; *l != nullptr; l = &(*l)->next) {
-    const std::string_view piece = chunk_text(**l);
-    if (text.substr(0, piece.size()) != piece) return nullptr;
-    text.remove_prefix(piece.size());
+    const char* chunk = (*l)->text;
+    std::size_t i = 0;
+    for (; i < node_text_size && chunk[i] != '\0'; ++i) {
+      if (i == left || chunk[i] != rest[i]) return nullptr;
+    }
+    rest += i;
+    left -= i;
     last = l;
   }
-  return text.empty() ? last : nullptr;
+  return left == 0 ? last : nullptr;
 }
 
+// The first sentences are compared one by one; a list longer than that is
+// searched through its index, which finds the earliest match among the rest.
+// Built with SAMTAL_LINEAR_LOOKUP, every list is scanned whole (for measuring
+// the index against the scan).
 link* find_or_add_sentence(link* list, std::string_view text) {
   link* l = list;
-  for (; *l != nullptr; l = &(*l)->sibling) {
+  for (std::size_t walked = 0; *l != nullptr; l = &(*l)->sibling, ++walked) {
+#ifndef SAMTAL_LINEAR_LOOKUP
+    if (walked == list_index_threshold) return find_or_add_indexed(list, text);
+#endif
     if (link* found = match_sentence(l, text)) return found;
   }
   return add_sentence(l, text);

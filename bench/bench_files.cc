@@ -1,0 +1,79 @@
+#include "bench/bench_files.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <map>
+
+#include "bench/generated.h"
+
+namespace samtal::bench {
+
+namespace {
+
+std::string made_folder;
+
+void remove_made_folder() {
+  std::error_code ignored;
+  std::filesystem::remove_all(made_folder, ignored);
+}
+
+void write_whole(const std::string& path, const std::string& bytes) {
+  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  std::size_t done = 0;
+  while (fd >= 0 && done < bytes.size()) {
+    const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+    if (n <= 0) break;
+    done += static_cast<std::size_t>(n);
+  }
+  if (fd < 0 || done != bytes.size()) {
+    std::perror(path.c_str());
+    std::exit(1);
+  }
+  ::close(fd);
+}
+
+}  // namespace
+
+const std::string& bench_folder() {
+  static const std::string folder = [] {
+    if (const char* given = std::getenv("SAMTAL_BENCH_DIR")) {
+      std::filesystem::create_directories(given);
+      return std::string(given);
+    }
+    std::string path = "/tmp/samtal-bench-XXXXXX";
+    if (::mkdtemp(path.data()) == nullptr) {
+      std::perror("mkdtemp");
+      std::exit(1);
+    }
+    made_folder = path;
+    std::atexit(remove_made_folder);
+    return path;
+  }();
+  return folder;
+}
+
+std::string memory_file_name(std::uint64_t nodes) {
+  static std::map<std::uint64_t, std::string> made;
+  auto& name = made[nodes];
+  if (name.empty()) {
+    name = bench_folder() + "/memory-" + std::to_string(nodes);
+    write_whole(name + ".bin", generated_memory_file(nodes, 1));
+  }
+  return name;
+}
+
+std::uint64_t resident_bytes() {
+  long pages = 0, resident = 0;
+  if (std::FILE* f = std::fopen("/proc/self/statm", "r")) {
+    if (std::fscanf(f, "%ld %ld", &pages, &resident) != 2) resident = 0;
+    std::fclose(f);
+  }
+  return static_cast<std::uint64_t>(resident) *
+         static_cast<std::uint64_t>(::sysconf(_SC_PAGESIZE));
+}
+
+}  // namespace samtal::bench

@@ -1,0 +1,25 @@
+// Where the benchmarks keep their data: generated memory files and scripts in
+// one folder, made once per run.
+#ifndef SAMTAL_BENCH_BENCH_FILES_H
+#define SAMTAL_BENCH_BENCH_FILES_H
+
+#include <cstdint>
+#include <string>
+
+namespace samtal::bench {
+
+// The benchmark folder: $SAMTAL_BENCH_DIR, else a fresh folder in /tmp
+// (removed at exit). The memory files are written there once and read once,
+// so that the loads measured read a warm file.
+const std::string& bench_folder();
+
+// The name (without ".bin") of a generated memory file of `nodes` nodes in
+// the benchmark folder, written on first use.
+std::string memory_file_name(std::uint64_t nodes);
+
+// Resident memory of this process, in bytes.
+std::uint64_t resident_bytes();
+
+}  // namespace samtal::bench
+
+#endif

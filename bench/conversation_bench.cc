@@ -1,0 +1,96 @@
+// The real program, run as a user would run it: a long conversation script
+// piped into it, and a large memory file loaded. Each run is a fresh process.
+#include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <string>
+
+#include "bench/bench_files.h"
+#include "bench/generated.h"
+
+extern char** environ;
+
+namespace samtal::bench {
+
+namespace {
+
+std::string write_script(const std::string& name, const std::string& text) {
+  const std::string path = bench_folder() + "/" + name;
+  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  if (fd < 0 || ::write(fd, text.data(), text.size()) !=
+                    static_cast<ssize_t>(text.size())) {
+    std::abort();
+  }
+  ::close(fd);
+  return path;
+}
+
+// Runs `program` in the benchmark folder with the file `input` as its
+// standard input and its output thrown away; false unless it exits with 0.
+bool run(const char* program, const std::string& input) {
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 0, input.c_str(), O_RDONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+  posix_spawn_file_actions_addchdir_np(&actions, bench_folder().c_str());
+  char* argv[] = {const_cast<char*>(program), nullptr};
+  pid_t pid = 0;
+  const int failed = posix_spawn(&pid, program, &actions, nullptr, argv, environ);
+  posix_spawn_file_actions_destroy(&actions);
+  int status = 0;
+  return failed == 0 && ::waitpid(pid, &status, 0) == pid &&
+         WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+// A conversation of range(0) lines drawn from range(1) different ones, then
+// the quit word and a save of what was learnt.
+void conversation(benchmark::State& state, const char* program) {
+  const auto lines = static_cast<std::uint64_t>(state.range(0));
+  const auto distinct = static_cast<std::uint64_t>(state.range(1));
+  const std::string script = write_script(
+      "script-" + std::to_string(lines) + "-" + std::to_string(distinct),
+      generated_script(lines, distinct, "samtal", 1));
+  for (auto _ : state) {
+    if (!run(program, script)) state.SkipWithError("the program failed");
+  }
+  state.counters["lines/s"] = benchmark::Counter(
+      static_cast<double>(lines), benchmark::Counter::kIsIterationInvariantRate);
+}
+
+// The program started, a memory file of range(0) nodes loaded, and ended;
+// compare with program_start for the load's share.
+void program_load(benchmark::State& state) {
+  const auto nodes = static_cast<std::uint64_t>(state.range(0));
+  const std::string name = memory_file_name(nodes);
+  const std::string script =
+      write_script("load-" + std::to_string(nodes), "1\n" + name + "\n4\n");
+  for (auto _ : state) {
+    if (!run(SAMTAL_PROGRAM, script)) state.SkipWithError("the program failed");
+  }
+  state.counters["records/s"] = benchmark::Counter(
+      static_cast<double>(nodes), benchmark::Counter::kIsIterationInvariantRate);
+}
+
+void program_start(benchmark::State& state) {
+  const std::string script = write_script("quit", "4\n");
+  for (auto _ : state) {
+    if (!run(SAMTAL_PROGRAM, script)) state.SkipWithError("the program failed");
+  }
+}
+
+BENCHMARK_CAPTURE(conversation, indexed, SAMTAL_PROGRAM)
+    ->Args({10'000, 5'000})->Args({40'000, 20'000})
+    ->Iterations(3)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(conversation, scan, SAMTAL_SCANNING_PROGRAM)
+    ->Args({10'000, 5'000})->Args({40'000, 20'000})
+    ->Iterations(3)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(program_start)->Iterations(20)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(program_load)->Arg(5'000'000)
+    ->Iterations(5)->UseRealTime()->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+}  // namespace samtal::bench

@@ -1,0 +1,33 @@
+// Deterministic test data for the benchmarks: memories of a given size and
+// conversation scripts of a given length.
+#ifndef SAMTAL_BENCH_GENERATED_H
+#define SAMTAL_BENCH_GENERATED_H
+
+#include <cstdint>
+#include <string>
+
+namespace samtal::bench {
+
+// Deepest link count, from the first record, of a generated memory: every
+// node of it reads back in place.
+inline constexpr unsigned generated_depth = 32;
+
+// Files a memory of exactly `nodes` nodes into the top-level list (which must
+// be empty): lists of 1 to 24 sentences of 1 to 3 chunks, with reply lists
+// hanging from them breadth first, no node more than generated_depth links
+// from the first. The same `nodes` and `seed` give the same memory.
+void generate_memory(std::uint64_t nodes, std::uint32_t seed);
+
+// The memory file bytes of a generated memory. Every node is reused
+// afterwards (reuse_all_nodes), so memory_root is left empty.
+std::string generated_memory_file(std::uint64_t nodes, std::uint32_t seed);
+
+// Standard input for the program: "2" to talk, `lines` lines drawn from
+// `distinct` different ones (each used at least once while lines allow), the
+// quit word and the file name `name`.
+std::string generated_script(std::uint64_t lines, std::uint64_t distinct,
+                             const std::string& name, std::uint32_t seed);
+
+}  // namespace samtal::bench
+
+#endif

@@ -1,0 +1,116 @@
+// Loading and saving whole memories, and the disk's own speed for the same
+// bytes.
+#include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <string>
+#include <vector>
+
+#include "bench/bench_files.h"
+#include "memory_file/memory_file.h"
+#include "memory_file/record_format.h"
+#include "memory_file/record_writer.h"
+#include "store/node.h"
+
+namespace samtal::bench {
+
+namespace {
+
+void set_record_counters(benchmark::State& state, std::uint64_t nodes) {
+  state.counters["records/s"] = benchmark::Counter(
+      static_cast<double>(nodes), benchmark::Counter::kIsIterationInvariantRate);
+  state.counters["bytes"] = static_cast<double>(nodes * record_size);
+}
+
+// A whole load into an empty memory: the file read in blocks, every node
+// created and linked. Each iteration reuses the nodes of the one before,
+// zero-filled again outside the measured time.
+void load(benchmark::State& state) {
+  const auto nodes = static_cast<std::uint64_t>(state.range(0));
+  const std::string file = memory_file_name(nodes);
+  std::string messages;
+  for (auto _ : state) {
+    state.PauseTiming();
+    reuse_all_nodes();
+    state.ResumeTiming();
+    std::string name = file;
+    messages.clear();
+    if (load_memory(name, messages) != 1) state.SkipWithError("load failed");
+  }
+  reuse_all_nodes();
+  set_record_counters(state, nodes);
+}
+
+// save_memory of a loaded memory: the walk, the writes, the flush to disk and
+// the rename.
+void save(benchmark::State& state) {
+  const auto nodes = static_cast<std::uint64_t>(state.range(0));
+  std::string name = memory_file_name(nodes);
+  std::string messages;
+  reuse_all_nodes();
+  load_memory(name, messages);
+  const std::string target = bench_folder() + "/saved";
+  for (auto _ : state) {
+    name = target;
+    messages.clear();
+    if (save_memory(name, messages) != 1) state.SkipWithError("save failed");
+  }
+  reuse_all_nodes();
+  set_record_counters(state, nodes);
+}
+
+// The records of a loaded memory put into memory: the part of a save that
+// is the program's own work rather than the system's.
+void save_records_in_memory(benchmark::State& state) {
+  const auto nodes = static_cast<std::uint64_t>(state.range(0));
+  std::string name = memory_file_name(nodes);
+  std::string messages;
+  reuse_all_nodes();
+  load_memory(name, messages);
+  record_writer writer;
+  for (auto _ : state) {
+    writer.bytes.clear();
+    if (write_node(writer, memory_root, first_key) != nodes) {
+      state.SkipWithError("records lost");
+    }
+  }
+  reuse_all_nodes();
+  set_record_counters(state, nodes);
+}
+
+// The same number of bytes written to a file with one write, then flushed to
+// disk: what a save cannot beat.
+void write_and_fsync(benchmark::State& state) {
+  const auto nodes = static_cast<std::uint64_t>(state.range(0));
+  const std::vector<unsigned char> bytes(nodes * record_size, 1);
+  const std::string path = bench_folder() + "/written.bin";
+  for (auto _ : state) {
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    std::size_t done = 0;
+    while (fd >= 0 && done < bytes.size()) {
+      const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+      if (n <= 0) break;
+      done += static_cast<std::size_t>(n);
+    }
+    if (fd < 0 || done != bytes.size() || ::fsync(fd) != 0) {
+      state.SkipWithError("write failed");
+    }
+    if (fd >= 0) ::close(fd);
+  }
+  set_record_counters(state, nodes);
+}
+
+BENCHMARK(load)->Arg(100'000)->Iterations(50)->Unit(benchmark::kMillisecond);
+BENCHMARK(load)->Arg(1'000'000)->Iterations(20)->Unit(benchmark::kMillisecond);
+BENCHMARK(load)->Arg(5'000'000)->Iterations(8)->Unit(benchmark::kMillisecond);
+BENCHMARK(save)->Arg(100'000)->Arg(1'000'000)->Arg(5'000'000)
+    ->Iterations(5)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(save_records_in_memory)->Arg(100'000)->Arg(1'000'000)->Arg(5'000'000)
+    ->Iterations(10)->Unit(benchmark::kMillisecond);
+BENCHMARK(write_and_fsync)->Arg(100'000)->Arg(1'000'000)->Arg(5'000'000)
+    ->Iterations(5)->UseRealTime()->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+}  // namespace samtal::bench

@@ -1,0 +1,97 @@
+// samtal-memory-use NAME: loads the memory file NAME.bin and reports the
+// resident memory per node, after the load and again after a lookup in every
+// list longer than the index threshold (which builds every index a
+// conversation could build).
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "bench/bench_files.h"
+#include "memory_file/memory_file.h"
+#include "store/list_index.h"
+#include "store/node.h"
+#include "store/sentence.h"
+
+namespace {
+
+using namespace samtal;
+
+struct lists_seen {
+  std::uint64_t nodes = 0;
+  std::uint64_t long_lists = 0;
+  std::uint64_t sentences_in_long_lists = 0;
+};
+
+// Visits every list of the memory; `each` gets the head link and length.
+template <class Each>
+void for_each_list(Each each) {
+  std::vector<link*> heads{&memory_root};
+  while (!heads.empty()) {
+    link* head = heads.back();
+    heads.pop_back();
+    std::uint64_t length = 0;
+    for (node* s = *head; s != nullptr; s = s->sibling) {
+      ++length;
+      node* last = s;
+      while (last->next != nullptr) last = last->next;
+      if (last->reply != nullptr) heads.push_back(&last->reply);
+    }
+    each(head, length);
+  }
+}
+
+std::uint64_t count_nodes() {
+  std::uint64_t nodes = 0;
+  for_each_list([&](link* head, std::uint64_t) {
+    for (node* s = *head; s != nullptr; s = s->sibling) {
+      for (node* c = s; c != nullptr; c = c->next) ++nodes;
+    }
+  });
+  return nodes;
+}
+
+void report(const char* what, std::uint64_t before, std::uint64_t nodes) {
+  const std::uint64_t now = bench::resident_bytes();
+  std::printf("%-44s %8.2f bytes/node resident, %8.2f bytes/node added\n", what,
+              static_cast<double>(now) / static_cast<double>(nodes),
+              static_cast<double>(now - before) / static_cast<double>(nodes));
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 2) {
+    std::fputs("usage: samtal-memory-use NAME (loads NAME.bin)\n", stderr);
+    return 2;
+  }
+  const std::uint64_t before = bench::resident_bytes();
+  std::string name = argv[1];
+  std::string messages;
+  if (load_memory(name, messages) != 1) {
+    std::fprintf(stderr, "%s\n", messages.c_str());
+    return 1;
+  }
+  const std::uint64_t nodes = count_nodes();
+  if (nodes == 0) return 1;
+  std::printf("%llu nodes; resident before the load: %llu bytes\n",
+              static_cast<unsigned long long>(nodes),
+              static_cast<unsigned long long>(before));
+  report("after the load", before, nodes);
+
+  std::uint64_t long_lists = 0, indexed = 0;
+  for_each_list([&](link* head, std::uint64_t length) {
+    if (length <= list_index_threshold) return;
+    ++long_lists;
+    indexed += length;
+    link* last = head;
+    while ((*last)->sibling != nullptr) last = &(*last)->sibling;
+    std::string text;
+    for (node* c = *last; c != nullptr; c = c->next) text += chunk_text(*c);
+    find_or_add_sentence(head, text);
+  });
+  std::printf("%llu lists longer than %zu sentences, %llu sentences in them\n",
+              static_cast<unsigned long long>(long_lists), list_index_threshold,
+              static_cast<unsigned long long>(indexed));
+  report("after a lookup in every long list", before, nodes);
+  return count_nodes() == nodes ? 0 : 1;
+}

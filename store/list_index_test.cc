@@ -1,0 +1,103 @@
+#include "store/list_index.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "store/sentence.h"
+#include "tests/test_memory.h"
+
+namespace samtal {
+namespace {
+
+class list_index_test : public ::testing::Test {
+ protected:
+  void SetUp() override { testing::forget_memory(); }
+};
+
+// The list's sentences by a plain walk: the link of each first chunk.
+std::vector<link*> walk(link* list) {
+  std::vector<link*> firsts;
+  for (link* l = list; *l != nullptr; l = &(*l)->sibling) firsts.push_back(l);
+  return firsts;
+}
+
+link* append(link* list, const std::string& text) {
+  link* end = list;
+  while (*end != nullptr) end = &(*end)->sibling;
+  return add_sentence(end, text);
+}
+
+// Sentences that share prefixes, span several chunks or differ only at the
+// end, filed one by one until the list is well past the index threshold.
+std::vector<std::string> texts() {
+  std::vector<std::string> t = {"hej", "hej hej", "hej ", "Hej", "he",
+                                std::string(60, 'x'), std::string(61, 'x'),
+                                std::string(60, 'x') + "y"};
+  for (int i = 0; i < 32; ++i) t.push_back("mening " + std::to_string(i));
+  return t;
+}
+
+TEST_F(list_index_test, filing_past_the_threshold_finds_every_sentence_again) {
+  const std::vector<std::string> all = texts();
+  std::vector<link*> filed;
+  for (std::size_t k = 0; k < all.size(); ++k) {
+    filed.push_back(find_or_add_sentence(&memory_root, all[k]));
+    for (std::size_t i = 0; i <= k; ++i) {
+      EXPECT_EQ(find_or_add_sentence(&memory_root, all[i]), filed[i])
+          << all[i] << " after " << k + 1 << " sentences";
+    }
+    ASSERT_EQ(walk(&memory_root).size(), k + 1);
+  }
+}
+
+TEST_F(list_index_test, the_earliest_of_equal_sentences_is_found) {
+  std::vector<link*> early;
+  for (int i = 0; i < 12; ++i) {
+    early.push_back(append(&memory_root, "tidig " + std::to_string(i)));
+  }
+  link* first_x = append(&memory_root, "x");
+  append(&memory_root, "x");
+  EXPECT_EQ(find_or_add_sentence(&memory_root, "x"), first_x);
+
+  // Appended behind the index's back, as a load does: a copy of every
+  // sentence, then new ones.
+  for (int i = 0; i < 12; ++i) append(&memory_root, "tidig " + std::to_string(i));
+  link* late = append(&memory_root, "sen");
+  append(&memory_root, "sen");
+  const std::size_t length = walk(&memory_root).size();
+
+  EXPECT_EQ(find_or_add_sentence(&memory_root, "x"), first_x);
+  EXPECT_EQ(find_or_add_sentence(&memory_root, "sen"), late);
+  for (int i = 0; i < 12; ++i) {
+    EXPECT_EQ(find_or_add_sentence(&memory_root, "tidig " + std::to_string(i)),
+              early[i]);
+  }
+  EXPECT_EQ(walk(&memory_root).size(), length);
+}
+
+TEST_F(list_index_test, counts_and_positions_follow_a_growing_list) {
+  for (std::size_t length = 1; length <= 40; ++length) {
+    append(&memory_root, "s" + std::to_string(length));
+    const std::vector<link*> firsts = walk(&memory_root);
+    ASSERT_EQ(count_sentences(&memory_root), length);
+    for (std::size_t i = 0; i < length; ++i) {
+      EXPECT_EQ(sentence_at(&memory_root, i), firsts[i]) << i << " of " << length;
+    }
+  }
+}
+
+TEST_F(list_index_test, a_list_filled_anew_is_indexed_anew) {
+  for (int i = 0; i < 20; ++i) find_or_add_sentence(&memory_root, "gammal " + std::to_string(i));
+  ASSERT_EQ(count_sentences(&memory_root), 20u);
+  testing::forget_memory();
+  for (int i = 0; i < 10; ++i) find_or_add_sentence(&memory_root, "ny " + std::to_string(i));
+  EXPECT_EQ(count_sentences(&memory_root), 10u);
+  link* found = find_or_add_sentence(&memory_root, "gammal 15");
+  ASSERT_EQ(walk(&memory_root).size(), 11u);
+  EXPECT_EQ(match_sentence(walk(&memory_root).back(), "gammal 15"), found);
+}
+
+}  // namespace
+}  // namespace samtal
