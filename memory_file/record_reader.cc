@@ -13,13 +13,22 @@ namespace samtal {
 namespace {
 
 constexpr std::size_t block_size = std::size_t{1} << 20;
+constexpr std::size_t first_block_size = std::size_t{64} << 10;
 
-// Makes at least one more byte available at `data`; false at the end.
+// Makes at least one more byte available at `data`; false at the end. The
+// block starts small and doubles, up to block_size, each time a read fills
+// it, so that a small file costs a small block and a large one is read in
+// large blocks.
 bool refill(record_reader& reader) {
   if (reader.fd < 0) return false;
-  reader.block.resize(block_size);
+  if (reader.block.empty()) {
+    reader.block.resize(first_block_size);
+  } else if (reader.size == reader.block.size() &&
+             reader.block.size() < block_size) {
+    reader.block.resize(2 * reader.block.size());
+  }
   for (;;) {
-    const ssize_t n = ::read(reader.fd, reader.block.data(), block_size);
+    const ssize_t n = ::read(reader.fd, reader.block.data(), reader.block.size());
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) return false;
     reader.data = reader.block.data();

@@ -14,6 +14,7 @@ namespace samtal {
 namespace {
 
 constexpr std::size_t block_size = std::size_t{1} << 20;
+constexpr std::size_t first_room = std::size_t{4} << 10;
 
 }  // namespace
 
@@ -70,8 +71,11 @@ std::uint64_t write_node(record_writer& writer, const node* first,
   depths[0] = 0;
   std::size_t waiting = 1;
   std::vector<unsigned char>& bytes = writer.bytes;
+  // `bytes` starts small and doubles as records come, so that a small save
+  // zero-fills and touches only the memory it needs; writing to a file
+  // descriptor keeps it near one block.
   std::size_t used = bytes.size();
-  bytes.resize(std::max(used, block_size) + record_size);
+  bytes.resize(std::max(2 * used, first_room) + record_size);
   std::uint64_t written = 0;
   std::uint32_t deepest = writer.deepest;
   while (waiting > 0) {
