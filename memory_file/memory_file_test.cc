@@ -1,5 +1,6 @@
 #include "memory_file/memory_file.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -249,6 +250,20 @@ TEST_F(memory_file, a_failed_write_is_reported_and_changes_nothing) {
   EXPECT_EQ(read_file(folder / "minne.bin"), old_bytes);
   EXPECT_EQ(testing::folder_entries(folder.path),
             (std::vector<std::string>{"full.bin", "minne.bin"}));
+}
+
+TEST_F(memory_file, a_write_that_fails_ends_the_walk) {
+  // 200,000 records are 2.6 MB, more than one block; the first block handed
+  // to a full device fails, and nothing after it is walked.
+  link* at = &memory_root;
+  for (int i = 0; i < 200'000; ++i) at = &(*add_sentence(at, "abcd"))->sibling;
+  record_writer writer;
+  writer.fd = ::open("/dev/full", O_WRONLY | O_CLOEXEC);
+  ASSERT_GE(writer.fd, 0);
+  const std::uint64_t written = write_node(writer, memory_root, first_key);
+  ::close(writer.fd);
+  EXPECT_TRUE(writer.failed);
+  EXPECT_LT(written, 200'000u);
 }
 
 TEST_F(memory_file, a_save_replaces_the_file_a_link_leads_to_and_keeps_its_mode) {

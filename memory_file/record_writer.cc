@@ -78,24 +78,22 @@ std::uint64_t write_node(record_writer& writer, const node* first,
   bytes.resize(std::max(2 * used, first_room) + record_size);
   std::uint64_t written = 0;
   std::uint32_t deepest = writer.deepest;
-  while (waiting > 0) {
+  while (waiting > 0 && !writer.failed) {
     --waiting;
     const node& n = *nodes[waiting];
     const double k = keys[waiting];
     const std::uint32_t depth = depths[waiting];
     ++written;
     deepest = std::max(deepest, depth);
-    if (!writer.failed) {
-      if (used + record_size > bytes.size()) bytes.resize(2 * bytes.size());
-      encode_key(k, &bytes[used]);
-      std::memcpy(&bytes[used + key_size], n.text, node_text_size);
-      used += record_size;
-      if (writer.fd >= 0 && used >= block_size) {
-        bytes.resize(used);
-        flush_records(writer);
-        used = 0;
-        bytes.resize(block_size + record_size);
-      }
+    if (used + record_size > bytes.size()) bytes.resize(2 * bytes.size());
+    encode_key(k, &bytes[used]);
+    std::memcpy(&bytes[used + key_size], n.text, node_text_size);
+    used += record_size;
+    if (writer.fd >= 0 && used >= block_size) {
+      bytes.resize(used);
+      flush_records(writer);
+      used = 0;
+      bytes.resize(block_size + record_size);
     }
     if (waiting + 3 > room) {
       room *= 2;

@@ -24,7 +24,9 @@ void write_record(record_writer& writer, double key, const char* text);
 bool flush_records(record_writer& writer);
 
 // Writes the subtree starting at `first`, which has key `key`, in record
-// order; returns the number of records written (0 for a null node).
+// order; returns the number of records written (0 for a null node). Once a
+// write to the file descriptor fails, the walk stops there: a save that
+// cannot be completed ends at once, however large the memory.
 std::uint64_t write_node(record_writer& writer, const node* first, double key);
 
 }  // namespace samtal
