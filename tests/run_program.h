@@ -3,6 +3,7 @@
 #define SAMTAL_TESTS_RUN_PROGRAM_H
 
 #include <sys/resource.h>
+#include <sys/types.h>
 
 #include <string>
 #include <string_view>
@@ -19,6 +20,11 @@ struct program_run {
 // fail.
 program_run run_samtal(const std::string& folder, std::string_view input,
                        rlim_t file_size_limit = RLIM_INFINITY);
+
+// Starts the program in `folder` with `input` as its whole standard input and
+// its output thrown away, and returns at once with its process id; the caller
+// waits for it.
+pid_t start_samtal(const std::string& folder, std::string_view input);
 
 }  // namespace samtal::testing
 
