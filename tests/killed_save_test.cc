@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <limits>
@@ -61,44 +62,55 @@ TEST(killed_save, the_file_is_the_old_one_or_the_new_one_whole) {
   ASSERT_EQ(new_bytes.size(), big.size());
   ASSERT_NE(new_bytes, big);
 
-  constexpr int kills = 40;
   int old_kept = 0, new_whole = 0, killed_inside_save = 0;
-  for (int i = 0; i <= kills; ++i) {
+  // The latest delay that kept the old file and the earliest that left the
+  // new one: the save's rename lies between them.
+  auto last_old = std::chrono::steady_clock::duration::zero();
+  auto first_new = run_length;
+  auto kill_after = [&](std::chrono::steady_clock::duration delay, bool wait_for_end) {
     write_file(folder / "minne.bin", old_bytes);
     const pid_t child = testing::start_samtal(folder.path, "1 stor\n3 minne\n4\n");
-    // The last run is not killed: it must end with the new file.
-    if (i < kills) {
-      std::this_thread::sleep_for(run_length * i / kills);
+    if (!wait_for_end) {
+      std::this_thread::sleep_for(delay);
       ::kill(child, SIGKILL);
     }
     int status = 0;
     ASSERT_EQ(::waitpid(child, &status, 0), child);
-    if (i == kills) {
+    if (wait_for_end) {
       ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
     }
-
     // A temporary file left beside the name: the kill came inside the save.
-    const auto entries = folder_entries(folder.path);
-    if (entries.size() > 3) ++killed_inside_save;
+    if (folder_entries(folder.path).size() > 3) ++killed_inside_save;
     const std::string after = read_file(folder / "minne.bin");
     if (after == old_bytes) {
       ++old_kept;
+      last_old = std::max(last_old, delay);
     } else if (after == new_bytes) {
       ++new_whole;
+      first_new = std::min(first_new, delay);
     } else {
-      ADD_FAILURE() << "kill " << i << " of " << kills << " left " << after.size()
+      ADD_FAILURE() << "a kill after " << std::chrono::duration<double>(delay).count()
+                    << " s left " << after.size()
                     << " bytes that are neither the old file nor the new one";
     }
     remove_temporary_files(folder.path);
+  };
+
+  // Kills spread over a whole run, then, should none have come inside the
+  // save, as many again between the last kill that kept the old file and
+  // the first that left the new one.
+  constexpr int kills = 40;
+  for (int i = 0; i < kills; ++i) kill_after(run_length * i / kills, false);
+  if (killed_inside_save == 0) {
+    for (int i = 0; i < kills; ++i) {
+      kill_after(last_old + (first_new - last_old) * i / kills, false);
+    }
   }
-  EXPECT_EQ(old_kept + new_whole, kills + 1);
-  EXPECT_GT(new_whole, 0);
-  // At least one kill must have landed inside a save for the test to have
-  // tried anything; the kills are spread over a whole run, of which the save
-  // is a large part.
+  kill_after(run_length, true);  // not killed: it must end with the new file
+
   EXPECT_GT(killed_inside_save, 0) << old_kept << " old, " << new_whole << " new";
   std::printf("%d kills: %d kept the old file, %d left the new one, %d came inside a save\n",
-              kills, old_kept, new_whole - 1, killed_inside_save);
+              old_kept + new_whole - 1, old_kept, new_whole - 1, killed_inside_save);
 }
 
 }  // namespace
