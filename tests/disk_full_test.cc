@@ -112,7 +112,10 @@ TEST_F(full_disk, a_save_that_does_not_fit_fails_and_keeps_the_old_file) {
     EXPECT_TRUE(ends_with(run.output, c.output_end))
         << c.what << ", output ends: "
         << run.output.substr(run.output.size() - std::min<std::size_t>(run.output.size(), 120));
-    EXPECT_EQ(read_file(folder / "minne.bin"), old_bytes) << c.what;
+    const std::string after = read_file(folder / "minne.bin");
+    EXPECT_TRUE(after == old_bytes)
+        << c.what << ": minne.bin holds " << after.size() << " bytes, not its old "
+        << old_bytes.size();
     EXPECT_EQ(folder_entries(folder.path), c.files_after) << c.what;
   }
 }
