@@ -127,4 +127,22 @@ std::string find_on_path(const std::string& name) {
   return {};
 }
 
+pid_t start_samtal(const std::string& folder, std::string_view input) {
+  const int input_fd = file_holding(input);
+  const pid_t child = ::fork();
+  if (child < 0) throw std::runtime_error("cannot start the program");
+  if (child == 0) {
+    const int null_fd = ::open("/dev/null", O_WRONLY);
+    ::dup2(input_fd, 0);
+    ::dup2(null_fd, 1);
+    ::close(input_fd);
+    ::close(null_fd);
+    if (::chdir(folder.c_str()) != 0) ::_exit(127);
+    ::execl(SAMTAL_PROGRAM, "samtal", static_cast<char*>(nullptr));
+    ::_exit(127);
+  }
+  ::close(input_fd);
+  return child;
+}
+
 }  // namespace samtal::testing

@@ -3,6 +3,7 @@
 #define SAMTAL_TESTS_RUN_PROGRAM_H
 
 #include <sys/resource.h>
+#include <sys/types.h>
 
 #include <string>
 #include <string_view>
@@ -30,6 +31,11 @@ program_run run_command(const std::string& folder, const std::string& path,
 
 // The path of an executable named `name` on PATH; empty when there is none.
 std::string find_on_path(const std::string& name);
+
+// Starts the program in `folder` with `input` as its whole standard input and
+// its output thrown away, and returns at once with its process id; the caller
+// waits for it.
+pid_t start_samtal(const std::string& folder, std::string_view input);
 
 }  // namespace samtal::testing
 
