@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/program_texts.h"
 #include "tests/run_program.h"
 #include "tests/test_memory.h"
 
@@ -23,12 +24,9 @@ using testing::read_file;
 using testing::run_samtal;
 using testing::write_file;
 
-const std::string save_prompt =
-    "\nVart vill du spara? Skriv filnamn utan \xE4ndelse:";
+using namespace testing::texts;
+
 const std::string failed_save = "Skriver till fil...Kunde inte spara!";
-const std::string goodbye = "Hej d\xE5!";
-const std::string menu =
-    "\nVad vill du g\xF6ra?\n1.\xD6ppna fil\n2.Prata\n3.Spara\n4.Avsluta\n:";
 const std::string old_bytes("\x8D\xED\xB5\xA0\xF7\xC6\xB0\x3E" "gamla", 13);
 
 bool ends_with(const std::string& s, const std::string& end) {

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "memory_file/record_format.h"
+#include "tests/program_texts.h"
 #include "tests/run_program.h"
 #include "tests/test_memory.h"
 
@@ -25,18 +26,7 @@ using testing::run_samtal;
 using testing::temp_folder;
 using testing::write_file;
 
-const std::string menu =
-    "\nVad vill du g\xF6ra?\n1.\xD6ppna fil\n2.Prata\n3.Spara\n4.Avsluta\n:";
-const std::string load_prompt = "Vad heter filen (ingen \xE4ndelse)? :";
-const std::string save_prompt =
-    "\nVart vill du spara? Skriv filnamn utan \xE4ndelse:";
-const std::string reading = "L\xE4ser fr\xE5n fil...";
-const std::string prompt = "\n>";
-const std::string no_reply = ">?\n";
-const std::string goodbye = "Hej d\xE5!";
-const std::string beyond_limit_warning =
-    "Varning: 1 noder ligger bortom filformatets gr\xE4ns och l\xE4ses inte "
-    "tillbaka p\xE5 sin plats.";
+using namespace testing::texts;
 
 std::string saved(int nodes) {
   return "Skriver till fil...Sparade " + std::to_string(nodes) + " noder";

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "memory_file/record_format.h"
+#include "tests/program_texts.h"
 #include "tests/run_program.h"
 #include "tests/test_memory.h"
 
@@ -20,19 +21,7 @@ using testing::run_samtal;
 using testing::temp_folder;
 using testing::write_file;
 
-const std::string menu =
-    "\nVad vill du g\xF6ra?\n1.\xD6ppna fil\n2.Prata\n3.Spara\n4.Avsluta\n:";
-const std::string load_prompt = "Vad heter filen (ingen \xE4ndelse)? :";
-const std::string save_prompt =
-    "\nVart vill du spara? Skriv filnamn utan \xE4ndelse:";
-const std::string invalid = "Ogiltigt val!\n";
-const std::string reading = "L\xE4ser fr\xE5n fil...";
-const std::string writing = "Skriver till fil...";
-const std::string not_found = "Kunde inte hitta filen!";
-const std::string not_saved = "Kunde inte spara!";
-const std::string goodbye = "Hej d\xE5!";
-const std::string prompt = "\n>";
-const std::string no_reply = ">?\n";
+using namespace testing::texts;
 
 std::string saved(int nodes) {
   return writing + "Sparade " + std::to_string(nodes) + " noder";

@@ -1,0 +1,28 @@
+// The program's own texts, as the tests expect them byte for byte (ISO 8859-1).
+#ifndef SAMTAL_TESTS_PROGRAM_TEXTS_H
+#define SAMTAL_TESTS_PROGRAM_TEXTS_H
+
+#include <string>
+
+namespace samtal::testing::texts {
+
+inline const std::string menu =
+    "\nVad vill du g\xF6ra?\n1.\xD6ppna fil\n2.Prata\n3.Spara\n4.Avsluta\n:";
+inline const std::string load_prompt = "Vad heter filen (ingen \xE4ndelse)? :";
+inline const std::string save_prompt =
+    "\nVart vill du spara? Skriv filnamn utan \xE4ndelse:";
+inline const std::string invalid = "Ogiltigt val!\n";
+inline const std::string reading = "L\xE4ser fr\xE5n fil...";
+inline const std::string writing = "Skriver till fil...";
+inline const std::string not_found = "Kunde inte hitta filen!";
+inline const std::string not_saved = "Kunde inte spara!";
+inline const std::string goodbye = "Hej d\xE5!";
+inline const std::string prompt = "\n>";
+inline const std::string no_reply = ">?\n";
+inline const std::string beyond_limit_warning =
+    "Varning: 1 noder ligger bortom filformatets gr\xE4ns och l\xE4ses inte "
+    "tillbaka p\xE5 sin plats.";
+
+}  // namespace samtal::testing::texts
+
+#endif
