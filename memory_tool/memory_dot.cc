@@ -39,7 +39,8 @@ void write_dot(const node* first, std::string_view title,
   start_sentences(walk, first);
   sentence_ref s;
   while (shown < options.most_sentences && next_sentence(walk, s)) {
-    const std::string id = "s" + std::to_string(++shown);
+    std::string id = "s";
+    id += std::to_string(++shown);
     out += "  " + id + " [label=\"";
     escape_dot(sentence_text(s.first), out);
     out += "\"];\n";
@@ -49,7 +50,8 @@ void write_dot(const node* first, std::string_view title,
     if (s.depth >= options.deepest_reply && s.last->reply) {
       const std::uint64_t below = count_sentences(s.last->reply);
       skip_replies(walk, s);
-      const std::string marker = "m" + std::to_string(++markers);
+      std::string marker = "m";
+      marker += std::to_string(++markers);
       out += "  " + marker + " [label=\"+" + std::to_string(below) +
              "\", shape=plaintext];\n";
       out += "  " + id + " -> " + marker + " [style=dashed];\n";
