@@ -11,16 +11,19 @@
 // Saves fsync, so the folder lives in memory: as root the target mounts a
 // tmpfs of 64 KiB there in a mount namespace of its own (gone with the
 // process), which also keeps a chain of saves and loads from growing the
-// memory without bound and makes big saves fail for want of space. Without
-// root it is a plain folder under /dev/shm.
+// memory without bound and makes big saves fail for want of space. Where no
+// tmpfs can be mounted it is a plain folder under /dev/shm, and a file-size
+// limit of the same 64 KiB bounds what a save can write instead.
 #include <dirent.h>
 #include <fcntl.h>
 #include <sched.h>
 #include <sys/mount.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <csignal>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -37,6 +40,7 @@ namespace samtal {
 namespace {
 
 constexpr std::size_t largest_input = 4096;
+constexpr rlim_t largest_file = 64 << 10;  // also the size of the tmpfs
 
 const unsigned char worked_example[] = {
     0x8D, 0xED, 0xB5, 0xA0, 0xF7, 0xC6, 0xB0, 0x3E, 'h', 'e', 'j', 0, 0,
@@ -114,10 +118,17 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
   }
   folder = templ;
   folder_mounted = mount_small_tmpfs();
+  if (!folder_mounted) {
+    // A save that would grow a file past the limit then fails as on a full
+    // disk (EFBIG; the signal is ignored while an input runs), and memories
+    // stay as small.
+    const rlimit small_files{largest_file, largest_file};
+    if (::setrlimit(RLIMIT_FSIZE, &small_files) != 0) fail("cannot limit file sizes");
+  }
   first_folder = ::open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (first_folder < 0) fail("cannot open the working folder");
   std::fprintf(stderr, "console target: files in %s%s\n", folder.c_str(),
-               folder_mounted ? " (a tmpfs of 64 KiB)" : "");
+               folder_mounted ? " (a tmpfs of 64 KiB)" : " (files of at most 64 KiB)");
   std::atexit(remove_folder);
   return 0;
 }
@@ -133,6 +144,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // meaning. A crash report's artifact is written while it is, so give the
   // fuzzer an absolute -artifact_prefix.
   if (::chdir(folder.c_str()) != 0) fail("cannot enter", folder);
+  // The fuzzer's own handler would take a file grown past the limit for a
+  // crash; here it is a failed save.
+  if (!folder_mounted) ::signal(SIGXFSZ, SIG_IGN);
   empty_folder();
   write_example();
   reuse_all_nodes();
