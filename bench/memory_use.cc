@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "bench/bench_files.h"
+#include "memory_file/loaded_file.h"
 #include "memory_file/memory_file.h"
 #include "store/list_index.h"
 #include "store/node.h"
@@ -40,16 +41,6 @@ void for_each_list(Each each) {
   }
 }
 
-std::uint64_t count_nodes() {
-  std::uint64_t nodes = 0;
-  for_each_list([&](link* head, std::uint64_t) {
-    for (node* s = *head; s != nullptr; s = s->sibling) {
-      for (node* c = s; c != nullptr; c = c->next) ++nodes;
-    }
-  });
-  return nodes;
-}
-
 void report(const char* what, std::uint64_t before, std::uint64_t nodes) {
   const std::uint64_t now = bench::resident_bytes();
   std::printf("%-44s %8.2f bytes/node resident, %8.2f bytes/node added\n", what,
@@ -71,7 +62,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "%s\n", messages.c_str());
     return 1;
   }
-  const std::uint64_t nodes = count_nodes();
+  const std::uint64_t nodes = count_nodes(memory_root);
   if (nodes == 0) return 1;
   std::printf("%llu nodes; resident before the load: %llu bytes\n",
               static_cast<unsigned long long>(nodes),
@@ -93,5 +84,5 @@ int main(int argc, char** argv) {
               static_cast<unsigned long long>(long_lists), list_index_threshold,
               static_cast<unsigned long long>(indexed));
   report("after a lookup in every long list", before, nodes);
-  return count_nodes() == nodes ? 0 : 1;
+  return count_nodes(memory_root) == nodes ? 0 : 1;
 }

@@ -8,22 +8,27 @@
 
 #include "memory_file/record_format.h"
 #include "memory_file/record_reader.h"
+#include "memory_file/record_walk.h"
 
 namespace samtal {
 
 std::uint64_t count_nodes(const node* first) {
   std::uint64_t count = 0;
-  std::vector<const node*> pending;
-  if (first != nullptr) pending.push_back(first);
-  while (!pending.empty()) {
-    const node* n = pending.back();
-    pending.pop_back();
-    ++count;
-    if (n->sibling) pending.push_back(n->sibling);
-    if (n->next) pending.push_back(n->next);
-    if (n->reply) pending.push_back(n->reply);
-  }
+  record_walk walk;
+  start_walk(walk, first, first_key);
+  for (walk_step step; next_record(walk, step);) ++count;
   return count;
+}
+
+bool read_whole(int fd, std::vector<unsigned char>& bytes) {
+  unsigned char block[1 << 16];
+  for (;;) {
+    const ssize_t n = ::read(fd, block, sizeof block);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return false;
+    if (n == 0) return true;
+    bytes.insert(bytes.end(), block, block + n);
+  }
 }
 
 void load_bytes(const void* data, std::size_t size, loaded_file& file) {
@@ -47,17 +52,9 @@ bool load_file(const std::string& path, loaded_file& file) {
     ::close(fd);
     return false;
   }
-  unsigned char block[1 << 16];
-  bool read_whole = true;
-  for (;;) {
-    const ssize_t n = ::read(fd, block, sizeof block);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) read_whole = false;
-    if (n <= 0) break;
-    file.bytes.insert(file.bytes.end(), block, block + n);
-  }
+  const bool whole = read_whole(fd, file.bytes);
   ::close(fd);
-  if (!read_whole) return false;
+  if (!whole) return false;
   load_bytes(file.bytes.data(), file.bytes.size(), file);
   return true;
 }

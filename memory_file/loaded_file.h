@@ -31,6 +31,10 @@ inline std::uint64_t records_ignored(const loaded_file& file) {
   return file.records - file.placed;
 }
 
+// Reads everything left at `fd` onto the end of `bytes`; false on a read
+// error.
+bool read_whole(int fd, std::vector<unsigned char>& bytes);
+
 // Loads `size` bytes at `data` as a memory file.
 void load_bytes(const void* data, std::size_t size, loaded_file& file);
 

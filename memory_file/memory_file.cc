@@ -31,33 +31,51 @@ int open_for_reading(const std::string& path) {
 
 }  // namespace
 
+memory_file_written write_memory_file(const std::string& path,
+                                      const node* first) {
+  memory_file_written result;
+  file_replacement file;
+  if (!begin_replacement(file, path)) return result;
+  result.opened = true;
+
+  record_writer writer;
+  writer.fd = file.fd;
+  result.records = write_node(writer, first, first_key);
+  const bool written = flush_records(writer);
+  if (!written) abandon_replacement(file);
+  if (!written || !finish_replacement(file)) return result;
+  result.whole = true;
+
+  // Only a node more links deep than the format keeps apart can move.
+  if (writer.deepest > deepest_safe_link) {
+    result.out_of_place = count_records_out_of_place(first);
+  }
+  return result;
+}
+
+std::string beyond_limit_warning(std::uint64_t out_of_place) {
+  return "Varning: " + std::to_string(out_of_place) +
+         " noder ligger bortom filformatets gr\xE4ns och l\xE4ses inte "
+         "tillbaka p\xE5 sin plats.";
+}
+
 int save_memory(std::string& name, std::string& messages) {
   name += file_suffix;
-  file_replacement file;
-  if (!begin_replacement(file, name)) {
+  const memory_file_written saved = write_memory_file(name, memory_root);
+  if (!saved.opened) {
     messages += "Kunde inte spara!";
     return 0;
   }
   messages += "Skriver till fil...";
-
-  record_writer writer;
-  writer.fd = file.fd;
-  const std::uint64_t written = write_node(writer, memory_root, first_key);
-  const bool written_whole = flush_records(writer);
-  if (!written_whole) abandon_replacement(file);
-  if (!written_whole || !finish_replacement(file)) {
+  if (!saved.whole) {
     messages += "Kunde inte spara!";
     return 0;
   }
-  messages += "Sparade " + std::to_string(written) + " noder";
-
-  // Only a node more links deep than the format keeps apart can move.
-  if (writer.deepest > deepest_safe_link) {
-    if (const auto moved = count_records_out_of_place(memory_root)) {
-      messages += "\nVarning: " + std::to_string(moved) +
-                  " noder ligger bortom filformatets gr\xE4ns och l\xE4ses "
-                  "inte tillbaka p\xE5 sin plats.\n";
-    }
+  messages += "Sparade " + std::to_string(saved.records) + " noder";
+  if (saved.out_of_place != 0) {
+    messages += '\n';
+    messages += beyond_limit_warning(saved.out_of_place);
+    messages += '\n';
   }
   return 1;
 }

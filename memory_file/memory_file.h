@@ -3,9 +3,31 @@
 #ifndef SAMTAL_MEMORY_FILE_MEMORY_FILE_H
 #define SAMTAL_MEMORY_FILE_MEMORY_FILE_H
 
+#include <cstdint>
 #include <string>
 
+#include "store/node.h"
+
 namespace samtal {
+
+// How writing a tree to a memory file went.
+struct memory_file_written {
+  bool opened = false;  // the file could be created, or opened to be replaced
+  bool whole = false;   // every record was written and the file replaced
+  std::uint64_t records = 0;
+  // Records that a load of the file would not put back at their place:
+  // nonzero only for a tree deeper than the format keeps apart.
+  std::uint64_t out_of_place = 0;
+};
+
+// Writes the tree at `first` to the file `path` (taken as given), replacing
+// it whole or not at all.
+memory_file_written write_memory_file(const std::string& path,
+                                      const node* first);
+
+// The warning for a file written with `out_of_place` records beyond the
+// format's limit.
+std::string beyond_limit_warning(std::uint64_t out_of_place);
 
 // Appends ".bin" to `name` and writes every node from memory_root to that
 // file, replacing it whole or not at all. 1 when written, 0 when not.

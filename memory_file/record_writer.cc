@@ -7,7 +7,7 @@
 #include <cerrno>
 #include <cstring>
 
-#include "memory_file/record_walk.h"
+#include "memory_file/record_format.h"
 
 namespace samtal {
 
@@ -17,17 +17,6 @@ constexpr std::size_t block_size = std::size_t{1} << 20;
 constexpr std::size_t first_room = std::size_t{4} << 10;
 
 }  // namespace
-
-void write_record(record_writer& writer, double key, const char* text) {
-  if (writer.failed) return;
-  const std::size_t at = writer.bytes.size();
-  writer.bytes.resize(at + record_size);
-  encode_key(key, &writer.bytes[at]);
-  std::memcpy(&writer.bytes[at + key_size], text, node_text_size);
-  if (writer.fd >= 0 && writer.bytes.size() >= block_size) {
-    flush_records(writer);
-  }
-}
 
 bool flush_records(record_writer& writer) {
   if (writer.fd < 0 || writer.failed) return !writer.failed;
@@ -52,7 +41,7 @@ bool flush_records(record_writer& writer) {
   return !writer.failed;
 }
 
-// The walk of record_walk.h, written out for speed: a node's existing
+// The writer's order (see record_walk.h), written out for speed: a node's existing
 // children go onto the stack without a branch on which of them exist, reply
 // first so that the sibling is taken next. The stack keeps its nodes, keys
 // and depths in arrays of their own, so that each value is read back as it

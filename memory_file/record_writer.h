@@ -17,8 +17,6 @@ struct record_writer {
   std::uint32_t deepest = 0;         // most links from the first record written
 };
 
-void write_record(record_writer& writer, double key, const char* text);
-
 // Hands the buffered bytes to the file descriptor; false once any write
 // has failed.
 bool flush_records(record_writer& writer);

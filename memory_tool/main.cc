@@ -9,12 +9,10 @@
 #include <cstdlib>
 #include <string>
 #include <string_view>
+#include <vector>
 
-#include "memory_file/file_replacement.h"
 #include "memory_file/loaded_file.h"
-#include "memory_file/out_of_place.h"
-#include "memory_file/record_format.h"
-#include "memory_file/record_writer.h"
+#include "memory_file/memory_file.h"
 #include "memory_tool/gap_report.h"
 #include "memory_tool/key_certainty.h"
 #include "memory_tool/memory_check.h"
@@ -85,22 +83,17 @@ int write_output(std::string_view bytes) {
   return status_failed;
 }
 
-bool read_whole(const std::string& name, std::string& bytes) {
+// The text named `name`, or standard input for "-".
+bool read_text(const std::string& name, std::string& text) {
   const bool standard_input = name == "-";
   const int fd =
       standard_input ? 0 : ::open(name.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) return false;
-  char block[1 << 16];
-  bool ok = true;
-  for (;;) {
-    const ssize_t n = ::read(fd, block, sizeof block);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) ok = false;
-    if (n <= 0) break;
-    bytes.append(block, static_cast<std::size_t>(n));
-  }
+  std::vector<unsigned char> bytes;
+  const bool whole = read_whole(fd, bytes);
   if (!standard_input) ::close(fd);
-  return ok;
+  text.assign(bytes.begin(), bytes.end());
+  return whole;
 }
 
 int show(const std::string& name) {
@@ -131,7 +124,7 @@ int show(const std::string& name) {
 
 int build(const std::string& text_name, const std::string& name) {
   std::string text;
-  if (!read_whole(text_name, text)) return cannot_read(text_name);
+  if (!read_text(text_name, text)) return cannot_read(text_name);
   link root = nullptr;
   text_error error;
   if (!read_tree_text(text, &root, error)) {
@@ -152,26 +145,17 @@ int build(const std::string& text_name, const std::string& name) {
     write_tree_text(old.first, discarded, old_gaps);
   }
 
-  file_replacement file;
-  if (!begin_replacement(file, name)) {
+  const memory_file_written written = write_memory_file(name, root);
+  if (!written.opened) {
     say("kan inte spara " + name);
     return status_failed;
   }
-  record_writer writer;
-  writer.fd = file.fd;
-  write_node(writer, root, first_key);
-  const bool written = flush_records(writer);
-  if (!written) abandon_replacement(file);
-  if (!written || !finish_replacement(file)) {
+  if (!written.whole) {
     say("kan inte spara " + name + "; filen \xE4r som f\xF6rut");
     return status_failed;
   }
-  if (writer.deepest > deepest_safe_link) {
-    if (const auto moved = count_records_out_of_place(root)) {
-      say("Varning: " + std::to_string(moved) +
-          " noder ligger bortom filformatets gr\xE4ns och l\xE4ses inte "
-          "tillbaka p\xE5 sin plats.");
-    }
+  if (written.out_of_place != 0) {
+    say(beyond_limit_warning(written.out_of_place));
   }
   if (replacing && has_gaps(old_gaps, old)) {
     std::string report = std::string(program_name) + ": " + name +
