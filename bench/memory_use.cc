@@ -8,6 +8,7 @@
 
 #include "bench/bench_files.h"
 #include "memory_file/loaded_file.h"
+#include "store/node_count.h"
 #include "memory_file/memory_file.h"
 #include "store/list_index.h"
 #include "store/node.h"

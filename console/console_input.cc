@@ -1,11 +1,11 @@
 #include "console/console_input.h"
 
 #include <poll.h>
-#include <unistd.h>
 
-#include <cerrno>
 #include <climits>
 #include <cstring>
+
+#include "posix/file_io.h"
 
 namespace samtal {
 
@@ -35,16 +35,13 @@ bool fill(console_input& in) {
   }
   in.buffer.resize(read_size);
   in.pos = 0;
-  for (;;) {
-    const ssize_t n = ::read(in.fd, in.buffer.data(), read_size);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) {
-      in.buffer.clear();
-      return false;
-    }
-    in.buffer.resize(static_cast<std::size_t>(n));
-    return true;
+  const ssize_t n = read_some(in.fd, in.buffer.data(), read_size);
+  if (n <= 0) {
+    in.buffer.clear();
+    return false;
   }
+  in.buffer.resize(static_cast<std::size_t>(n));
+  return true;
 }
 
 // The next character, left unread, or EOF.

@@ -1,8 +1,6 @@
 #include "console/console_output.h"
 
-#include <unistd.h>
-
-#include <cerrno>
+#include "posix/file_io.h"
 
 namespace samtal {
 
@@ -14,18 +12,7 @@ constexpr std::size_t full_size = std::size_t{1} << 16;
 
 void flush_output(console_output& out) {
   if (out.fd < 0) return;
-  const char* p = out.pending.data();
-  std::size_t left = out.broken ? 0 : out.pending.size();
-  while (left > 0) {
-    const ssize_t n = ::write(out.fd, p, left);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) {
-      out.broken = true;
-      break;
-    }
-    p += n;
-    left -= static_cast<std::size_t>(n);
-  }
+  if (!out.broken) out.broken = !write_all(out.fd, out.pending);
   out.pending.clear();
 }
 

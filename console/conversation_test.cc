@@ -16,16 +16,25 @@ class conversation : public ::testing::Test {
   void SetUp() override { testing::forget_memory(); }
 };
 
-TEST_F(conversation, a_reply_is_drawn_with_the_seed) {
-  for (const char* text : {"a", "b", "c", "d", "e", "f", "g"}) {
-    find_or_add_sentence(&memory_root, text);
+// Two draws with the same clock value over lists of the same length pick
+// the same position, whatever the sentences and wherever the lists are.
+TEST_F(conversation, the_same_seed_picks_the_same_position_in_any_list) {
+  link first = nullptr;
+  link second = nullptr;
+  link* ends[] = {&first, &second};
+  for (int i = 0; i < 30; ++i) {
+    for (link*& end : ends) {
+      add_sentence(end, (end == ends[0] ? "a" : "b") + std::to_string(i));
+      end = &(*end)->sibling;
+    }
   }
+  // The second list is searched first, so that it is indexed when drawn.
+  find_or_add_sentence(&second, "saknas");
+  find_or_add_sentence(&first, "saknas");
   for (unsigned seed : {0u, 1u, 17u, 1000u, 123456u}) {
-    std::srand(seed);
-    const int position = std::rand() % 7;
-    link* chosen = choose_sentence(&memory_root, seed);
-    EXPECT_EQ(std::string(chunk_text(**chosen)), std::string(1, 'a' + position));
-    EXPECT_EQ(choose_sentence(&memory_root, seed), chosen);
+    const std::string a(chunk_text(**choose_sentence(&first, seed)));
+    const std::string b(chunk_text(**choose_sentence(&second, seed)));
+    EXPECT_EQ(a.substr(1), b.substr(1)) << "seed " << seed;
   }
 }
 

@@ -2,10 +2,14 @@
 // conversation.
 #include <csignal>
 
+#include "console/command_line.h"
 #include "console/console.h"
 #include "console/program.h"
 
-int main() {
+int main(int argc, char** argv) {
+  if (const int status = samtal::answer_command_line(argc, argv); status >= 0) {
+    return status;
+  }
   // A closed output must not end the program before it has saved what it
   // learnt; output is dropped instead.
   std::signal(SIGPIPE, SIG_IGN);

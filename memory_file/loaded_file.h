@@ -31,19 +31,12 @@ inline std::uint64_t records_ignored(const loaded_file& file) {
   return file.records - file.placed;
 }
 
-// Reads everything left at `fd` onto the end of `bytes`; false on a read
-// error.
-bool read_whole(int fd, std::vector<unsigned char>& bytes);
-
 // Loads `size` bytes at `data` as a memory file.
 void load_bytes(const void* data, std::size_t size, loaded_file& file);
 
 // Reads the file `path` (taken as given, nothing appended) and loads it.
 // False when it cannot be read, or is a folder.
 bool load_file(const std::string& path, loaded_file& file);
-
-// Nodes of the tree at `first`, counted along every link.
-std::uint64_t count_nodes(const node* first);
 
 }  // namespace samtal
 

@@ -1,7 +1,5 @@
 #include "memory_file/memory_file.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include "memory_file/file_replacement.h"
@@ -9,6 +7,7 @@
 #include "memory_file/record_format.h"
 #include "memory_file/record_reader.h"
 #include "memory_file/record_writer.h"
+#include "posix/file_io.h"
 #include "store/node.h"
 
 namespace samtal {
@@ -16,18 +15,6 @@ namespace samtal {
 namespace {
 
 constexpr const char file_suffix[] = ".bin";
-
-// Opens a file for reading; a folder counts as a file that cannot be opened.
-int open_for_reading(const std::string& path) {
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return -1;
-  struct stat st;
-  if (::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
-    ::close(fd);
-    return -1;
-  }
-  return fd;
-}
 
 }  // namespace
 

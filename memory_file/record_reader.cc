@@ -1,12 +1,10 @@
 #include "memory_file/record_reader.h"
 
-#include <unistd.h>
-
 #include <algorithm>
-#include <cerrno>
 #include <cstring>
 
 #include "memory_file/record_format.h"
+#include "posix/file_io.h"
 
 namespace samtal {
 
@@ -27,15 +25,12 @@ bool refill(record_reader& reader) {
              reader.block.size() < block_size) {
     reader.block.resize(2 * reader.block.size());
   }
-  for (;;) {
-    const ssize_t n = ::read(reader.fd, reader.block.data(), reader.block.size());
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
-    reader.data = reader.block.data();
-    reader.size = static_cast<std::size_t>(n);
-    reader.pos = 0;
-    return true;
-  }
+  const ssize_t n = read_some(reader.fd, reader.block.data(), reader.block.size());
+  if (n <= 0) return false;
+  reader.data = reader.block.data();
+  reader.size = static_cast<std::size_t>(n);
+  reader.pos = 0;
+  return true;
 }
 
 // Takes the record just announced at the empty link `at` and reads the key

@@ -1,13 +1,12 @@
 #include "memory_file/record_writer.h"
 
 #include <fcntl.h>
-#include <unistd.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <cstring>
 
 #include "memory_file/record_format.h"
+#include "posix/file_io.h"
 
 namespace samtal {
 
@@ -20,18 +19,7 @@ constexpr std::size_t first_room = std::size_t{4} << 10;
 
 bool flush_records(record_writer& writer) {
   if (writer.fd < 0 || writer.failed) return !writer.failed;
-  const unsigned char* p = writer.bytes.data();
-  std::size_t left = writer.bytes.size();
-  while (left > 0) {
-    const ssize_t n = ::write(writer.fd, p, left);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) {
-      writer.failed = true;
-      break;
-    }
-    p += n;
-    left -= static_cast<std::size_t>(n);
-  }
+  writer.failed = !write_all(writer.fd, writer.bytes.data(), writer.bytes.size());
   writer.bytes.clear();
   // Starts writing what is in the file so far out to the disk while the
   // walk goes on, so that the flush at the end of a save has less to wait

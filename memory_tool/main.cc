@@ -1,6 +1,5 @@
 // samtal-minne: shows, checks, draws and builds the memory files the samtal
 // program saves. File names are taken as given; nothing is appended.
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -18,6 +17,7 @@
 #include "memory_tool/memory_check.h"
 #include "memory_tool/memory_dot.h"
 #include "memory_tool/tree_text.h"
+#include "posix/file_io.h"
 
 namespace samtal {
 namespace {
@@ -52,16 +52,6 @@ constexpr const char help_text[] =
     "skrivas, text som v\xE4gras).\n"
     "Se samtal-minne(1).\n";
 
-bool write_all(int fd, std::string_view bytes) {
-  while (!bytes.empty()) {
-    const ssize_t n = ::write(fd, bytes.data(), bytes.size());
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
-    bytes.remove_prefix(static_cast<std::size_t>(n));
-  }
-  return true;
-}
-
 void say(const std::string& message) {
   write_all(2, std::string(program_name) + ": " + message + "\n");
 }
@@ -86,8 +76,7 @@ int write_output(std::string_view bytes) {
 // The text named `name`, or standard input for "-".
 bool read_text(const std::string& name, std::string& text) {
   const bool standard_input = name == "-";
-  const int fd =
-      standard_input ? 0 : ::open(name.c_str(), O_RDONLY | O_CLOEXEC);
+  const int fd = standard_input ? 0 : open_for_reading(name);
   if (fd < 0) return false;
   std::vector<unsigned char> bytes;
   const bool whole = read_whole(fd, bytes);

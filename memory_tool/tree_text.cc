@@ -5,6 +5,7 @@
 
 #include "memory_file/loaded_file.h"
 #include "memory_tool/sentence_tree.h"
+#include "store/node_count.h"
 #include "store/sentence.h"
 
 namespace samtal {

@@ -100,11 +100,26 @@ TEST_F(sentence_store, long_sentences_are_found_again_whole) {
   link* stored = find_or_add_sentence(&memory_root, long_line);
   EXPECT_EQ(chunks_of(memory_root).size(), 2'500u);
   EXPECT_EQ(find_or_add_sentence(&memory_root, long_line), stored);
-  // Sentences that agree for the first 40 characters or more stay apart.
+  // Sentences that agree for the first 40 characters or more stay apart:
+  // each is filed whole, behind the first, and found again at its own place.
   const std::string longer = long_line + "y";
   const std::string other = std::string(44, 'x') + "y";
-  EXPECT_NE(find_or_add_sentence(&memory_root, longer), stored);
-  EXPECT_NE(find_or_add_sentence(&memory_root, other), stored);
+  link* longer_at = find_or_add_sentence(&memory_root, longer);
+  link* other_at = find_or_add_sentence(&memory_root, other);
+  const node* second = memory_root->sibling;
+  ASSERT_NE(second, nullptr);
+  std::vector<std::string> expected(2'500, "xxxx");
+  expected.push_back("y");
+  EXPECT_EQ(chunks_of(second), expected);
+  ASSERT_NE(second->sibling, nullptr);
+  expected.assign(11, "xxxx");
+  expected.push_back("y");
+  EXPECT_EQ(chunks_of(second->sibling), expected);
+  EXPECT_EQ(second->sibling->sibling, nullptr);
+  EXPECT_EQ(*longer_at, testing::last_chunk(second));
+  EXPECT_EQ(*other_at, testing::last_chunk(second->sibling));
+  EXPECT_EQ(find_or_add_sentence(&memory_root, longer), longer_at);
+  EXPECT_EQ(find_or_add_sentence(&memory_root, other), other_at);
   EXPECT_EQ(find_or_add_sentence(&memory_root, long_line), stored);
 }
 

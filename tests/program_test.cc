@@ -216,5 +216,29 @@ TEST(program, a_memory_beyond_the_format_limit_is_saved_with_a_warning) {
                 menu);
 }
 
+TEST(program, answers_help_and_version_and_refuses_other_arguments) {
+  temp_folder folder;
+  const auto version = testing::run_command(folder.path, SAMTAL_PROGRAM, {"--version"});
+  EXPECT_EQ(version.exit_status, 0);
+  EXPECT_EQ(version.output.substr(0, version.output.find('\n')), "samtal 1.0.0");
+  EXPECT_EQ(version.errors, "");
+
+  for (const char* help : {"--help", "-h"}) {
+    const auto run = testing::run_command(folder.path, SAMTAL_PROGRAM, {help});
+    EXPECT_EQ(run.exit_status, 0) << help;
+    EXPECT_EQ(run.output.rfind("Anv\xE4ndning: samtal [--help] [--version]\n", 0), 0u)
+        << help;
+  }
+
+  for (const std::vector<std::string>& arguments :
+       {std::vector<std::string>{"minne"}, {"--versio"}, {"--help", "x"}}) {
+    const auto run = testing::run_command(folder.path, SAMTAL_PROGRAM, arguments);
+    EXPECT_EQ(run.exit_status, 2) << arguments[0];
+    EXPECT_EQ(run.output, "") << arguments[0];
+    EXPECT_NE(run.errors.find("Anv\xE4ndning: samtal"), std::string::npos);
+  }
+  EXPECT_TRUE(testing::folder_entries(folder.path).empty());
+}
+
 }  // namespace
 }  // namespace samtal

@@ -52,6 +52,11 @@ std::vector<std::string> chunks_of(const node* first) {
   return chunks;
 }
 
+const node* last_chunk(const node* first) {
+  while (first->next != nullptr) first = first->next;
+  return first;
+}
+
 std::map<std::string, std::string> paths_by_text(const node* first) {
   std::map<std::string, std::string> paths;
   std::vector<std::pair<const node*, std::string>> pending;

@@ -23,6 +23,9 @@ std::string describe(const node* first);
 // The chunk texts of the sentence starting at `first`.
 std::vector<std::string> chunks_of(const node* first);
 
+// The last chunk of the sentence starting at `first`.
+const node* last_chunk(const node* first);
+
 // For every node under `first`, keyed by its text, the path of links that
 // leads to it from `first` ('s' sibling, 'n' next, 'r' reply). Texts must be
 // unique.

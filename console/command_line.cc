@@ -1,0 +1,52 @@
+#include "console/command_line.h"
+
+#include <string>
+
+#include "posix/file_io.h"
+
+namespace samtal {
+
+namespace {
+
+constexpr const char help_text[] =
+    "Anv\xE4ndning: samtal [--help] [--version]\n"
+    "Pratar svenska p\xE5 konsolen och l\xE4r sig av varje samtal.\n"
+    "\n"
+    "Utan argument visar samtal en meny: 1 l\xE4ser in en minnesfil (namnet\n"
+    "utan \".bin\"), 2 b\xF6rjar ett samtal, 3 sparar minnet, 4 avslutar.\n"
+    "Ett samtal slutar med ordet avsluta; sedan sparas minnet.\n"
+    "\n"
+    "  --help     den h\xE4r hj\xE4lpen\n"
+    "  --version  versionen\n"
+    "\n"
+    "Se samtal(1) och samtal-minne(1).\n";
+
+constexpr const char version_text[] =
+    "samtal " SAMTAL_VERSION "\n"
+    "Licens GPLv3+: GNU GPL version 3 eller senare "
+    "<https://gnu.org/licenses/gpl.html>.\n"
+    "Detta \xE4r fri programvara: du f\xE5r \xE4ndra och sprida den.\n"
+    "Det finns INGEN GARANTI, s\xE5 l\xE5ngt lagen till\xE5ter.\n";
+
+constexpr int status_ok = 0;
+constexpr int status_usage = 2;
+
+int write_or_fail(const char* text) {
+  return write_all(1, text) ? status_ok : 1;
+}
+
+}  // namespace
+
+int answer_command_line(int argc, char** argv) {
+  if (argc < 2) return -1;
+  const std::string first = argv[1];
+  if (argc == 2 && (first == "--help" || first == "-h")) {
+    return write_or_fail(help_text);
+  }
+  if (argc == 2 && first == "--version") return write_or_fail(version_text);
+  write_all(2, "samtal: ok\xE4nt argument " + first +
+                   "\nAnv\xE4ndning: samtal [--help] [--version]\n");
+  return status_usage;
+}
+
+}  // namespace samtal

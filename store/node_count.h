@@ -1,0 +1,17 @@
+// The size of a tree of nodes.
+#ifndef SAMTAL_STORE_NODE_COUNT_H
+#define SAMTAL_STORE_NODE_COUNT_H
+
+#include <cstdint>
+
+#include "store/node.h"
+
+namespace samtal {
+
+// Nodes of the tree at `first`, counted along every link (sibling, next and
+// reply); 0 for null. Trees of any depth are counted without deep calls.
+std::uint64_t count_nodes(const node* first);
+
+}  // namespace samtal
+
+#endif
