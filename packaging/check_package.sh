@@ -14,8 +14,8 @@ fail() {
   exit 1
 }
 
-for tool in dpkg-deb dpkg-shlibdeps dpkg-parsechangelog; do
-  command -v "$tool" >/dev/null || fail "$tool is missing (Debian packages dpkg and dpkg-dev)"
+for tool in dpkg-deb dpkg-shlibdeps dpkg-parsechangelog file; do
+  command -v "$tool" >/dev/null || fail "$tool is missing (Debian packages dpkg, dpkg-dev and file)"
 done
 
 scratch=$(mktemp -d)
