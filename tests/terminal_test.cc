@@ -190,26 +190,35 @@ TEST(terminal, a_session_in_a_utf8_locale) {
   EXPECT_EQ(saved, read_file(piped / "ny.bin"));
 }
 
-TEST(terminal, without_colours_and_with_ctrl_c_in_a_conversation) {
-  temp_folder folder;
-  terminal_session t;
-  start(t, folder, "C.UTF-8", {"NO_COLOR=1"});
-  EXPECT_TRUE(t.shows("4.Avsluta\r\n"));
-  t.type("2\r");
-  EXPECT_TRUE(t.shows("(Skriv avsluta f\xC3\xB6r att sluta prata.)\r\n"));
-  EXPECT_TRUE(t.shows(">"));
-  t.type("hej\r");
-  EXPECT_TRUE(t.shows(">?\r\n"));
-  EXPECT_TRUE(t.shows(">hej\r\n"));
-  EXPECT_TRUE(t.shows(">"));
-  // Ctrl-C ends the conversation as the quit word does.
-  t.type(ctrl_c);
-  EXPECT_TRUE(t.shows("Vart vill du spara? Skriv filnamn utan \xC3\xA4ndelse:"));
-  t.type("minne\r");
-  EXPECT_TRUE(t.shows("Skriver till fil...Sparade 1 noderHej d\xC3\xA5!\r\n"));
-  EXPECT_TRUE(exited_with_0(t.ended()));
-  EXPECT_EQ(t.screen.find(bold_on), std::string::npos);
-  EXPECT_EQ(read_file(folder / "minne.bin"), record(first_key, "hej"));
+// Where the user asks for no colours, or the terminal is a dumb one, the
+// program's sentences are plain; the hint line stays.
+TEST(terminal, without_bold_and_with_ctrl_c_in_a_conversation) {
+  for (const char* setting : {"NO_COLOR=1", "TERM=dumb"}) {
+    SCOPED_TRACE(setting);
+    temp_folder folder;
+    write_file(folder / "minne.bin", "");
+    terminal_session t;
+    start(t, folder, "C.UTF-8", {setting});
+    EXPECT_TRUE(t.shows("4.Avsluta\r\n"));
+    t.type("2\r");
+    EXPECT_TRUE(t.shows("(Skriv avsluta f\xC3\xB6r att sluta prata.)\r\n"));
+    EXPECT_TRUE(t.shows(">"));
+    t.type("hej\r");
+    EXPECT_TRUE(t.shows(">?\r\n"));
+    EXPECT_TRUE(t.shows(">hej\r\n"));
+    EXPECT_TRUE(t.shows(">"));
+    // Ctrl-C ends the conversation as the quit word does; at the save
+    // prompt Tab completes the name of the memory file.
+    t.type(ctrl_c);
+    EXPECT_TRUE(t.shows("Vart vill du spara? Skriv filnamn utan \xC3\xA4ndelse:"));
+    t.type("mi\t");
+    EXPECT_TRUE(t.shows("nne"));
+    t.type("\r");
+    EXPECT_TRUE(t.shows("Skriver till fil...Sparade 1 noderHej d\xC3\xA5!\r\n"));
+    EXPECT_TRUE(exited_with_0(t.ended()));
+    EXPECT_EQ(t.screen.find(bold_on), std::string::npos);
+    EXPECT_EQ(read_file(folder / "minne.bin"), record(first_key, "hej"));
+  }
 }
 
 TEST(terminal, one_ctrl_d_ends_one_read) {
@@ -267,6 +276,33 @@ TEST(terminal, a_session_in_the_c_locale_keeps_iso_8859_1_bytes) {
   EXPECT_TRUE(exited_with_0(t.ended()));
   EXPECT_EQ(read_file(folder / "minne.bin"),
             record(first_key, "bl\xE5") + record(reply_key(first_key), "bl\xE5"));
+}
+
+// Under a codeset other than UTF-8 the bytes go out as they are, but a
+// stored sentence's control bytes are still escaped: here a C1 CSI (9B)
+// that would clear the screen. "1 minne" on one line loads at once.
+TEST(terminal, stored_control_bytes_are_escaped_in_the_c_locale_too) {
+  temp_folder folder;
+  write_file(folder / "minne.bin",
+             record(first_key, "hej") + record(reply_key(first_key), "\x9B" "2J"));
+  terminal_session t;
+  start(t, folder, "C");
+  EXPECT_TRUE(t.shows("4.Avsluta\r\n"));
+  t.type("1 minne\r");
+  EXPECT_TRUE(t.shows("Vad heter filen (ingen \xE4ndelse)? :"));
+  EXPECT_TRUE(t.shows("L\xE4ser fr\xE5n fil..."));
+  EXPECT_TRUE(t.shows("4.Avsluta\r\n"));
+  t.type("2\r");
+  EXPECT_TRUE(t.shows(">"));
+  t.type("hej\r");
+  EXPECT_TRUE(t.shows(std::string(bold_on) + ">\\x9b2J\x1B[0m\r\n"));
+  EXPECT_EQ(t.screen.find('\x9B'), std::string::npos);
+  EXPECT_TRUE(t.shows(">"));
+  t.type("avsluta\r");
+  EXPECT_TRUE(t.shows("Skriv filnamn utan \xE4ndelse:"));
+  t.type("ny\r");
+  EXPECT_TRUE(t.shows("Sparade 2 noderHej d\xE5!\r\n"));
+  EXPECT_TRUE(exited_with_0(t.ended()));
 }
 
 }  // namespace
