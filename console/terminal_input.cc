@@ -137,7 +137,16 @@ bool wait_for_line() {
     const int ready = ::poll(&p, 1, -1);
     if (ready < 0) {
       if (errno != EINTR) return true;  // handled as the end of the input
+      const int signal = rl_pending_signal();
       rl_check_signals();  // readline's handling, then ours for SIGINT
+      if (signal == SIGTSTP || signal == SIGTTIN || signal == SIGTTOU) {
+        // Stopped and continued: the shell has written since, and the
+        // cursor is at the start of a line, so the prompt and the line typed
+        // so far are drawn again there.
+        std::fputs("\r", rl_outstream);
+        rl_on_new_line();
+        rl_redisplay();
+      }
     } else if ((p.revents & POLLIN) != 0) {
       rl_callback_read_char();
     } else if ((p.revents & (POLLHUP | POLLERR | POLLNVAL)) != 0) {

@@ -12,7 +12,8 @@
 // Ctrl-D on an empty line is the end of the input for this read. Ctrl-C in
 // a conversation is too, so that the conversation ends and the memory is
 // still saved; at any other prompt it ends the program as it would without
-// readline, by SIGINT, once the terminal's settings are put back.
+// readline, by SIGINT, once the terminal's settings are put back. After a
+// stop (Ctrl-Z) the prompt and the line typed so far are drawn again.
 #ifndef SAMTAL_CONSOLE_TERMINAL_INPUT_H
 #define SAMTAL_CONSOLE_TERMINAL_INPUT_H
 

@@ -305,5 +305,29 @@ TEST(terminal, stored_control_bytes_are_escaped_in_the_c_locale_too) {
   EXPECT_TRUE(exited_with_0(t.ended()));
 }
 
+// Ctrl-Z stops the program; when it goes on, the shell has written lines of
+// its own, so the prompt and the line typed so far are drawn again at the
+// start of a line. (Here no shell waits for it: a program alone in its
+// session is not stopped, but it handles the key the same way.)
+TEST(terminal, after_ctrl_z_the_line_is_drawn_again) {
+  temp_folder folder;
+  terminal_session t;
+  start(t, folder, "C.UTF-8");
+  EXPECT_TRUE(t.shows("4.Avsluta\r\n"));
+  t.type("2\r");
+  EXPECT_TRUE(t.shows(">"));
+  t.type("bl\xC3\xA5");
+  EXPECT_TRUE(t.shows("bl\xC3\xA5"));
+  t.type("\x1A");
+  EXPECT_TRUE(t.shows("\r>bl\xC3\xA5"));
+  t.type("s\r");
+  EXPECT_TRUE(t.shows(">?"));
+  t.type("avsluta\r");
+  EXPECT_TRUE(t.shows("Skriv filnamn utan \xC3\xA4ndelse:"));
+  t.type("minne\r");
+  EXPECT_TRUE(exited_with_0(t.ended()));
+  EXPECT_EQ(read_file(folder / "minne.bin"), record(first_key, "bl\xE5s"));
+}
+
 }  // namespace
 }  // namespace samtal
