@@ -3,6 +3,7 @@
 #include <string>
 
 #include "posix/file_io.h"
+#include "text/locale_encoding.h"
 
 namespace samtal {
 
@@ -31,8 +32,9 @@ constexpr const char version_text[] =
 constexpr int status_ok = 0;
 constexpr int status_usage = 2;
 
+// The texts are ISO 8859-1, written in the locale's encoding.
 int write_or_fail(const char* text) {
-  return write_all(1, text) ? status_ok : 1;
+  return write_all(1, in_locale_encoding(text)) ? status_ok : 1;
 }
 
 }  // namespace
@@ -44,8 +46,8 @@ int answer_command_line(int argc, char** argv) {
     return write_or_fail(help_text);
   }
   if (argc == 2 && first == "--version") return write_or_fail(version_text);
-  write_all(2, "samtal: ok\xE4nt argument " + first +
-                   "\nAnv\xE4ndning: samtal [--help] [--version]\n");
+  write_all(2, in_locale_encoding("samtal: ok\xE4nt argument ") + first +
+                   in_locale_encoding("\nAnv\xE4ndning: samtal [--help] [--version]\n"));
   return status_usage;
 }
 

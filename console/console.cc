@@ -8,6 +8,10 @@ void open_console(console& c, int input_fd, int output_fd) {
   c.in = console_input();
   c.in.fd = input_fd;
   c.in.shown_before_waiting = &c.out;
+  if (open_terminal(c.terminal, input_fd, output_fd)) {
+    c.out.terminal = &c.terminal;
+    c.in.terminal = &c.terminal;
+  }
 }
 
 void open_memory_console(console& c, std::string input) {

@@ -1,5 +1,6 @@
 // The console the program talks through: its input and its output, with the
-// output shown whenever the input has to wait.
+// output shown whenever the input has to wait, and at a terminal the
+// terminal's state, which both use.
 #ifndef SAMTAL_CONSOLE_CONSOLE_H
 #define SAMTAL_CONSOLE_CONSOLE_H
 
@@ -14,13 +15,14 @@ struct console {
   console_output out;
   console_input in;
   std::string line;  // the line being heard, reused from turn to turn
+  console_terminal terminal;  // used when both descriptors are terminals
 
   console() = default;
-  console(const console&) = delete;  // `in` points at `out`
+  console(const console&) = delete;  // `in` points at `out` and `terminal`
   console& operator=(const console&) = delete;
 };
 
-// A console on two file descriptors.
+// A console on two file descriptors; at a terminal when both are terminals.
 void open_console(console& c, int input_fd, int output_fd);
 
 // A console whose input is `input` and whose output stays in c.out.pending.

@@ -5,6 +5,7 @@
 #include <climits>
 #include <cstring>
 
+#include "console/terminal_input.h"
 #include "posix/file_io.h"
 
 namespace samtal {
@@ -26,9 +27,17 @@ bool input_waiting(int fd) {
   return ::poll(&p, 1, 0) > 0;
 }
 
-// Reads more input into the buffer; false at the end of the input.
+// Reads more input into the buffer; false at the end of the input, which
+// ends the read under way.
 bool fill(console_input& in) {
-  if (in.fd < 0) return false;
+  if (in.fd < 0 || in.ended) return false;
+  if (in.terminal != nullptr) {
+    in.pos = 0;
+    in.ended = !read_at_terminal(*in.terminal, *in.shown_before_waiting,
+                                 in.reading, in.buffer);
+    if (in.ended) in.buffer.clear();
+    return !in.ended;
+  }
   console_output* out = in.shown_before_waiting;
   if (out != nullptr && !out->pending.empty() && !input_waiting(in.fd)) {
     flush_output(*out);
@@ -38,6 +47,7 @@ bool fill(console_input& in) {
   const ssize_t n = read_some(in.fd, in.buffer.data(), read_size);
   if (n <= 0) {
     in.buffer.clear();
+    in.ended = true;
     return false;
   }
   in.buffer.resize(static_cast<std::size_t>(n));
@@ -52,6 +62,11 @@ int peek(console_input& in) {
 
 void skip_space(console_input& in) {
   while (is_space(peek(in))) ++in.pos;
+}
+
+void start_read(console_input& in, terminal_entry entry) {
+  in.reading = entry;
+  in.ended = false;
 }
 
 void cut_at_nul(std::string& text) {
@@ -69,6 +84,7 @@ console_input memory_input(std::string text) {
 }
 
 number_read read_number(console_input& in, int& number) {
+  start_read(in, terminal_entry::number);
   skip_space(in);
   int c = peek(in);
   if (c == EOF) return number_read::ended;
@@ -99,6 +115,7 @@ number_read read_number(console_input& in, int& number) {
 }
 
 bool read_word(console_input& in, std::string& word) {
+  start_read(in, terminal_entry::word);
   skip_space(in);
   if (peek(in) == EOF) return false;
   word.clear();
@@ -111,6 +128,7 @@ bool read_word(console_input& in, std::string& word) {
 }
 
 bool read_line(console_input& in, std::string& line) {
+  start_read(in, terminal_entry::line);
   if (peek(in) == EOF) return false;
   line.clear();
   bool ended_by_feed = false;

@@ -2,8 +2,13 @@
 // by its own rule, all from one buffered stream of standard input. An entry
 // ends where its rule says and whatever follows stays unread for the next
 // read, so entries may share a line. The end of the input ends the read that
-// meets it; a later read tries again, which at a terminal waits for more
-// (Ctrl-D ends one read) and elsewhere meets the end at once.
+// meets it, which does not ask for more; a later read tries again, which at
+// a terminal waits for more (so one Ctrl-D ends one read) and elsewhere
+// meets the end at once.
+//
+// At a terminal the stream is fed by the line editor one line at a time,
+// each line with its line feed and in ISO 8859-1, so the rules work on the
+// same bytes as on a pipe.
 #ifndef SAMTAL_CONSOLE_CONSOLE_INPUT_H
 #define SAMTAL_CONSOLE_CONSOLE_INPUT_H
 
@@ -11,6 +16,7 @@
 #include <string>
 
 #include "console/console_output.h"
+#include "console/terminal.h"
 
 namespace samtal {
 
@@ -21,6 +27,11 @@ struct console_input {
   // Flushed whenever reading has to wait for more input, so that every
   // prompt is visible before the program waits.
   console_output* shown_before_waiting = nullptr;
+  // Set when fd is a terminal: lines come from the line editor, which shows
+  // the end of `shown_before_waiting` after its last line feed as the prompt.
+  console_terminal* terminal = nullptr;
+  terminal_entry reading = terminal_entry::line;  // the read under way
+  bool ended = false;  // the read under way has met the end of the input
 };
 
 // An input made of `text` alone.

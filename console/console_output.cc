@@ -1,5 +1,6 @@
 #include "console/console_output.h"
 
+#include "console/terminal_output.h"
 #include "posix/file_io.h"
 
 namespace samtal {
@@ -12,7 +13,11 @@ constexpr std::size_t full_size = std::size_t{1} << 16;
 
 void flush_output(console_output& out) {
   if (out.fd < 0) return;
-  if (!out.broken) out.broken = !write_all(out.fd, out.pending);
+  if (!out.broken) {
+    out.broken = out.terminal != nullptr
+                     ? !show_at_terminal(*out.terminal, out.fd, out.pending)
+                     : !write_all(out.fd, out.pending);
+  }
   out.pending.clear();
 }
 

@@ -5,12 +5,17 @@
 
 #include <string>
 
+#include "console/terminal.h"
+
 namespace samtal {
 
 struct console_output {
   int fd = 1;           // -1: everything written stays in `pending`
   std::string pending;  // written but not yet handed to fd
   bool broken = false;  // fd no longer takes output; later output is dropped
+  // Set when fd is a terminal: `pending` is shown through it (in the
+  // locale's encoding).
+  console_terminal* terminal = nullptr;
 };
 
 // Hands the pending output to fd, so that it is visible.

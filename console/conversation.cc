@@ -3,6 +3,7 @@
 #include <chrono>
 #include <cstdlib>
 
+#include "console/terminal_output.h"
 #include "store/list_index.h"
 #include "store/sentence.h"
 
@@ -28,11 +29,10 @@ bool hear(console& c, link*& at, char mode) {
 bool answer(console& c, link*& at, char mode) {
   link* list = mode == 's' ? &(*at)->reply : at;
   if (*list == nullptr) {
-    c.out.pending += ">?\n";
+    show_no_reply(c.out);
     return false;
   }
-  at = print_sentence(choose_sentence(list, milliseconds_since_start()),
-                      c.out.pending);
+  at = show_sentence(c.out, choose_sentence(list, milliseconds_since_start()));
   flush_if_full(c.out);
   return true;
 }

@@ -1,12 +1,17 @@
 // samtal: a console chatbot that talks Swedish and learns from every
 // conversation.
+#include <clocale>
 #include <csignal>
 
 #include "console/command_line.h"
 #include "console/console.h"
 #include "console/program.h"
+#include "console/terminal_output.h"
 
 int main(int argc, char** argv) {
+  // The locale's character set decides the encoding at a terminal and of
+  // the help; nothing else in the program depends on the locale.
+  std::setlocale(LC_CTYPE, "");
   if (const int status = samtal::answer_command_line(argc, argv); status >= 0) {
     return status;
   }
@@ -15,5 +20,7 @@ int main(int argc, char** argv) {
   std::signal(SIGPIPE, SIG_IGN);
   samtal::console c;
   samtal::open_console(c, 0, 1);
-  return samtal::run_program(c);
+  const int status = samtal::run_program(c);
+  samtal::end_last_line(c.out);
+  return status;
 }

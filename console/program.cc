@@ -3,6 +3,7 @@
 #include <string>
 
 #include "console/conversation.h"
+#include "console/terminal_output.h"
 #include "memory_file/memory_file.h"
 #include "store/node.h"
 
@@ -67,6 +68,7 @@ void converse(console& c) {
 int run_program(console& c) {
   std::string name;  // the name buffer, reused for every file name
   if (run_menu(c, name)) {
+    show_conversation_hint(c.out);
     converse(c);
     c.out.pending += save_prompt;
     if (read_word(c.in, name)) save_memory(name, c.out.pending);

@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <clocale>
 #include <csignal>
 #include <cstdlib>
 #include <string>
@@ -16,8 +17,11 @@
 #include "memory_tool/key_certainty.h"
 #include "memory_tool/memory_check.h"
 #include "memory_tool/memory_dot.h"
+#include "memory_tool/system_reason.h"
 #include "memory_tool/tree_text.h"
 #include "posix/file_io.h"
+#include "text/latin1.h"
+#include "text/locale_encoding.h"
 
 namespace samtal {
 namespace {
@@ -33,17 +37,21 @@ constexpr const char help_text[] =
     "Anv\xE4ndning: samtal-minne KOMMANDO ...\n"
     "Visar, kontrollerar, ritar och bygger minnesfiler f\xF6r samtal.\n"
     "\n"
-    "  visa FIL          skriver minnet som indragen text p\xE5 standard ut,\n"
+    "  visa [--latin1] FIL\n"
+    "                    skriver minnet som indragen text p\xE5 standard ut,\n"
     "                    en mening per rad, svar tv\xE5 blanksteg in\n"
-    "  bygg TEXT FIL     bygger minnesfilen FIL av texten i TEXT\n"
-    "                    (TEXT - l\xE4ser standard in); felaktig text\n"
+    "  bygg [--latin1] TEXT FIL\n"
+    "                    bygger minnesfilen FIL av texten i TEXT\n"
+    "                    (TEXT - l\xE4ser standard in); tomma rader och rader\n"
+    "                    som b\xF6rjar med # hoppas \xF6ver; felaktig text\n"
     "                    v\xE4gras med radnummer och inget skrivs\n"
     "  kontrollera FIL   rapport om FIL: poster, meningar, djupaste l\xE4nk,\n"
     "                    poster som inte l\xE4ses tillbaka p\xE5 sin plats\n"
-    "  dot [--djup N] [--max N] FIL\n"
+    "  dot [--latin1] [--djup N] [--max N] FIL\n"
     "                    minnet som Graphviz DOT-graf; --djup N visar svar\n"
     "                    h\xF6gst N niv\xE5" "er ned, --max N h\xF6gst N meningar\n"
-    "  --help            den h\xE4r hj\xE4lpen\n"
+    "  --latin1          texten och grafen i ISO 8859-1 i st\xE4llet f\xF6r UTF-8\n"
+    "  -h, --help        den h\xE4r hj\xE4lpen\n"
     "  --version         versionen\n"
     "\n"
     "Filnamn tas som de ges: samtal-minne l\xE4gger inte till \".bin\".\n"
@@ -52,18 +60,25 @@ constexpr const char help_text[] =
     "skrivas, text som v\xE4gras).\n"
     "Se samtal-minne(1).\n";
 
+// The tool's texts are ISO 8859-1; they are written in the locale's
+// encoding. File names are written as given, already in it.
+std::string local(std::string_view latin1) { return in_locale_encoding(latin1); }
+
+// `message` is in the locale's encoding.
 void say(const std::string& message) {
   write_all(2, std::string(program_name) + ": " + message + "\n");
 }
 
 int usage_error(const std::string& message) {
   say(message);
-  write_all(2, "Skriv samtal-minne --help f\xF6r hj\xE4lp.\n");
+  write_all(2, local("Skriv samtal-minne --help f\xF6r hj\xE4lp.\n"));
   return status_failed;
 }
 
+// Right after the failure, with errno telling why.
 int cannot_read(const std::string& name) {
-  say("kan inte l\xE4sa " + name);
+  const int error = errno;
+  say(local("kan inte l\xE4sa ") + name + ": " + local(system_reason(error)));
   return status_failed;
 }
 
@@ -85,40 +100,45 @@ bool read_text(const std::string& name, std::string& text) {
   return whole;
 }
 
-int show(const std::string& name) {
+int show(const std::string& name, bool latin1) {
   loaded_file file;
   if (!load_file(name, file)) return cannot_read(name);
   std::string text;
   text_gaps gaps;
   write_tree_text(file.first, text, gaps);
-  const int status = write_output(text);
+  const int status = write_output(latin1 ? text : utf8_of_latin1(text));
   if (has_gaps(gaps, file)) {
-    std::string report = std::string(program_name) + ": varning: " + name +
-                         " h\xE5ller s\xE5" "dant som texten inte b\xE4r, s\xE5 "
-                         "bygg ger inte tillbaka samma fil:\n";
-    write_gap_report(gaps, file, gap_report_for::text_written, report);
-    write_all(2, report);
+    std::string report = std::string(program_name) + ": " + local("varning: ") +
+                         name +
+                         local(" h\xE5ller s\xE5" "dant som texten inte b\xE4r, s\xE5 "
+                               "bygg ger inte tillbaka samma fil:\n");
+    std::string lines;
+    write_gap_report(gaps, file, gap_report_for::text_written, lines);
+    write_all(2, report + local(lines));
   }
   if (file.first != nullptr) {
     if (const auto uncertain =
             count_uncertain_records(file.first, file.first_key)) {
-      say("varning: " + std::to_string(uncertain) +
-          " poster ligger bortom filformatets gr\xE4ns; texten visar dem d\xE4r "
-          "en laddning l\xE4gger dem, vilket inte beh\xF6ver vara d\xE4r de "
-          "sparades");
+      say(local("varning: " + std::to_string(uncertain) +
+                " poster ligger bortom filformatets gr\xE4ns; texten visar dem d\xE4r "
+                "en laddning l\xE4gger dem, vilket inte beh\xF6ver vara d\xE4r de "
+                "sparades"));
     }
   }
   return status;
 }
 
-int build(const std::string& text_name, const std::string& name) {
+int build(const std::string& text_name, const std::string& name, bool latin1) {
+  std::string bytes;
+  if (!read_text(text_name, bytes)) return cannot_read(text_name);
   std::string text;
-  if (!read_text(text_name, text)) return cannot_read(text_name);
-  link root = nullptr;
   text_error error;
-  if (!read_tree_text(text, &root, error)) {
-    say(text_name + ": rad " + std::to_string(error.line) + ": " +
-        error.message + "; inget skrevs");
+  link root = nullptr;
+  if (latin1) text = std::move(bytes);
+  if ((!latin1 && !latin1_of_utf8_text(bytes, text, error)) ||
+      !read_tree_text(text, &root, error)) {
+    say(text_name + local(": rad " + std::to_string(error.line) + ": " +
+                          error.message + "; inget skrevs"));
     return status_failed;
   }
 
@@ -136,22 +156,23 @@ int build(const std::string& text_name, const std::string& name) {
 
   const memory_file_written written = write_memory_file(name, root);
   if (!written.opened) {
-    say("kan inte spara " + name);
+    say(local("kan inte spara ") + name);
     return status_failed;
   }
   if (!written.whole) {
-    say("kan inte spara " + name + "; filen \xE4r som f\xF6rut");
+    say(local("kan inte spara ") + name + local("; filen \xE4r som f\xF6rut"));
     return status_failed;
   }
   if (written.out_of_place != 0) {
-    say(beyond_limit_warning(written.out_of_place));
+    say(local(beyond_limit_warning(written.out_of_place)));
   }
   if (replacing && has_gaps(old_gaps, old)) {
     std::string report = std::string(program_name) + ": " + name +
-                         " h\xF6ll s\xE5" "dant som en text inte b\xE4r; den nya "
-                         "filen har det inte:\n";
-    write_gap_report(old_gaps, old, gap_report_for::file_replaced, report);
-    write_all(2, report);
+                         local(" h\xF6ll s\xE5" "dant som en text inte b\xE4r; den nya "
+                               "filen har det inte:\n");
+    std::string lines;
+    write_gap_report(old_gaps, old, gap_report_for::file_replaced, lines);
+    write_all(2, report + local(lines));
   }
   return status_ok;
 }
@@ -163,7 +184,7 @@ int check(const std::string& name) {
   check_memory(file, report);
   std::string out;
   write_report(report, out);
-  if (write_output(out) != status_ok) return status_failed;
+  if (write_output(local(out)) != status_ok) return status_failed;
   return reads_back_unchanged(report) ? status_ok : status_changed;
 }
 
@@ -175,53 +196,90 @@ bool parse_count(const char* text, std::uint64_t& value) {
   return errno == 0 && *end == '\0';
 }
 
-int draw(int argc, char** argv) {
-  dot_options options;
-  int i = 2;
-  for (; i < argc && argv[i][0] == '-' && argv[i][1] == '-'; ++i) {
-    const std::string option = argv[i];
-    std::uint64_t* value = option == "--djup"  ? &options.deepest_reply
-                           : option == "--max" ? &options.most_sentences
-                                               : nullptr;
-    if (value == nullptr) return usage_error("ok\xE4nt val " + option);
+// A command line: the command, its options (from "--"; "-" alone is an
+// operand) and its operands.
+struct call {
+  std::string command;
+  bool latin1 = false;
+  dot_options dot;
+  std::vector<std::string> operands;
+};
+
+// Reads the options and operands after the command; the exit status of a
+// usage error when they are wrong, else -1.
+int read_call(int argc, char** argv, call& c) {
+  const bool text_command =
+      c.command == "visa" || c.command == "bygg" || c.command == "dot";
+  for (int i = 2; i < argc; ++i) {
+    const std::string argument = argv[i];
+    if (argument.size() < 2 || argument.compare(0, 2, "--") != 0) {
+      c.operands.push_back(argument);
+      continue;
+    }
+    std::uint64_t* value = nullptr;
+    if (argument == "--latin1" && text_command) {
+      c.latin1 = true;
+      continue;
+    }
+    if (c.command == "dot" && argument == "--djup") value = &c.dot.deepest_reply;
+    if (c.command == "dot" && argument == "--max") value = &c.dot.most_sentences;
+    if (value == nullptr) return usage_error(local("ok\xE4nt val ") + argument);
     if (++i == argc || !parse_count(argv[i], *value)) {
-      return usage_error(option + " ska f\xF6ljas av ett tal");
+      return usage_error(argument + local(" ska f\xF6ljas av ett tal"));
     }
   }
-  if (argc - i != 1) return usage_error("dot tar en fil");
-  const std::string name = argv[i];
+  return -1;
+}
+
+int draw(const call& c) {
+  const std::string& name = c.operands[0];
   loaded_file file;
   if (!load_file(name, file)) return cannot_read(name);
+  // The name labels the graph in the graph's own encoding.
+  std::string title;
+  if (c.latin1) {
+    title = name;
+  } else {
+    append_latin1_transliterated(name, title);
+  }
+  dot_options options = c.dot;
+  options.latin1 = c.latin1;
   std::string out;
-  write_dot(file.first, name, options, out);
+  write_dot(file.first, title, options, out);
   return write_output(out);
 }
 
 int run(int argc, char** argv) {
-  if (argc < 2) return usage_error("inget kommando");
-  const std::string command = argv[1];
-  if (command == "--help") return write_output(help_text);
-  if (command == "--version") {
+  if (argc < 2) return usage_error(local("inget kommando"));
+  call c;
+  c.command = argv[1];
+  if (c.command == "--help" || c.command == "-h") {
+    return write_output(local(help_text));
+  }
+  if (c.command == "--version") {
     return write_output(std::string(program_name) + " " SAMTAL_VERSION "\n");
   }
-  if (command == "dot") return draw(argc, argv);
-  const int operands = command == "bygg" ? 2 : 1;
-  if (command != "visa" && command != "bygg" && command != "kontrollera") {
-    return usage_error("ok\xE4nt kommando " + command);
+  if (c.command != "visa" && c.command != "bygg" &&
+      c.command != "kontrollera" && c.command != "dot") {
+    return usage_error(local("ok\xE4nt kommando ") + c.command);
   }
-  if (argc - 2 != operands) {
-    return usage_error(command + (operands == 2 ? " tar en text och en fil"
-                                                : " tar en fil"));
+  if (const int status = read_call(argc, argv, c); status >= 0) return status;
+  const std::size_t operands = c.command == "bygg" ? 2 : 1;
+  if (c.operands.size() != operands) {
+    return usage_error(c.command + (operands == 2 ? " tar en text och en fil"
+                                                  : " tar en fil"));
   }
-  if (command == "visa") return show(argv[2]);
-  if (command == "bygg") return build(argv[2], argv[3]);
-  return check(argv[2]);
+  if (c.command == "visa") return show(c.operands[0], c.latin1);
+  if (c.command == "bygg") return build(c.operands[0], c.operands[1], c.latin1);
+  if (c.command == "dot") return draw(c);
+  return check(c.operands[0]);
 }
 
 }  // namespace
 }  // namespace samtal
 
 int main(int argc, char** argv) {
+  std::setlocale(LC_CTYPE, "");  // for the messages' encoding
   // A closed output gives a failed write, reported, not a signal.
   std::signal(SIGPIPE, SIG_IGN);
   return samtal::run(argc, argv);

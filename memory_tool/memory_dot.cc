@@ -4,6 +4,7 @@
 
 #include "memory_tool/sentence_tree.h"
 #include "memory_tool/tree_text.h"
+#include "text/latin1.h"
 
 namespace samtal {
 
@@ -21,9 +22,12 @@ void escape_dot(std::string_view text, std::string& out) {
 }
 
 void write_dot(const node* first, std::string_view title,
-               const dot_options& options, std::string& out) {
+               const dot_options& options, std::string& graph) {
+  std::string out;  // ISO 8859-1
   out += "digraph minne {\n"
-         "  charset=\"latin1\";\n"
+         "  charset=\"";
+  out += options.latin1 ? "latin1" : "UTF-8";
+  out += "\";\n"
          "  rankdir=LR;\n"
          "  ordering=out;\n"
          "  node [shape=box, fontname=\"Helvetica\"];\n"
@@ -62,6 +66,11 @@ void write_dot(const node* first, std::string_view title,
            std::to_string(total) + " meningar\";\n";
   }
   out += "}\n";
+  if (options.latin1) {
+    graph += out;
+  } else {
+    append_utf8_of_latin1(out, graph);
+  }
 }
 
 }  // namespace samtal

@@ -1,8 +1,9 @@
 // The sentence tree as a Graphviz DOT graph: one graph node per sentence,
 // labelled with its text escaped as in the tree text; an edge from a start
 // node to each top-level sentence and from each sentence to each of its
-// replies, in list order (ordering=out keeps that order on the page). Bytes
-// 0x80-0xFF are written as they are and the graph says charset="latin1".
+// replies, in list order (ordering=out keeps that order on the page). The
+// graph is UTF-8 and says charset="UTF-8"; asked for ISO 8859-1, it holds
+// the memory's bytes as they are and says charset="latin1".
 #ifndef SAMTAL_MEMORY_TOOL_MEMORY_DOT_H
 #define SAMTAL_MEMORY_TOOL_MEMORY_DOT_H
 
@@ -20,10 +21,11 @@ inline constexpr std::uint64_t no_limit = std::numeric_limits<std::uint64_t>::ma
 struct dot_options {
   std::uint64_t deepest_reply = no_limit;  // 0: the top-level list only
   std::uint64_t most_sentences = no_limit;
+  bool latin1 = false;  // the graph in ISO 8859-1 rather than UTF-8
 };
 
-// Appends the graph of the tree at `first` to `out`, `title` labelling the
-// start node. What the limits leave out is said in the graph: a node "+N"
+// Appends the graph of the tree at `first` to `out`, `title` (ISO 8859-1)
+// labelling the start node. What the limits leave out is said in the graph: a node "+N"
 // under a sentence whose replies lie deeper than allowed, and a line at the
 // foot of the graph with the number of sentences shown of all.
 void write_dot(const node* first, std::string_view title,

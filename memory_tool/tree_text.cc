@@ -1,5 +1,7 @@
 #include "memory_tool/tree_text.h"
 
+#include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <vector>
 
@@ -7,18 +9,24 @@
 #include "memory_tool/sentence_tree.h"
 #include "store/node_count.h"
 #include "store/sentence.h"
+#include "text/control_escape.h"
+#include "text/latin1.h"
 
 namespace samtal {
 
 namespace {
 
 constexpr char hex_digits[] = "0123456789ABCDEF";
+constexpr unsigned char comment_mark = '#';
 
 void note(text_gap& gap, std::uint64_t line) {
   if (gap.count++ == 0) gap.first_line = line;
 }
 
-bool is_control(unsigned char byte) { return byte < 0x20 || byte == 0x7F; }
+// A control byte that may not stand raw in the text: the ones that would
+// break or blur its lines. The C1 controls (0x80-0x9F) are written escaped
+// but read raw as well.
+bool refused_raw(unsigned char byte) { return byte < 0x20 || byte == 0x7F; }
 
 // The program cuts a line in chunks of four characters, the last holding one
 // to four.
@@ -70,7 +78,7 @@ bool unescape(std::string_view in, std::string& out, std::uint64_t line,
   out.clear();
   for (std::size_t i = 0; i < in.size(); ++i) {
     const auto byte = static_cast<unsigned char>(in[i]);
-    if (is_control(byte)) {
+    if (refused_raw(byte)) {
       std::string message = "styrtecknet 0x";
       message += hex_digits[byte >> 4];
       message += hex_digits[byte & 0xF];
@@ -109,7 +117,7 @@ bool unescape(std::string_view in, std::string& out, std::uint64_t line,
       }
       default: {
         std::string message = "ok\xE4nd escape-sekvens \\";
-        if (is_control(static_cast<unsigned char>(in[i]))) {
+        if (is_control_byte(static_cast<unsigned char>(in[i]))) {
           message += "(styrtecken)";
         } else {
           message += in[i];
@@ -133,19 +141,13 @@ bool any_gap(const text_gaps& gaps) {
 void escape_sentence(std::string_view text, std::string& out) {
   for (std::size_t i = 0; i < text.size(); ++i) {
     const auto byte = static_cast<unsigned char>(text[i]);
-    switch (byte) {
-      case '\\': out += "\\\\"; continue;
-      case '\n': out += "\\n"; continue;
-      case '\t': out += "\\t"; continue;
-      case '\r': out += "\\r"; continue;
-      default: break;
-    }
     const bool edge_blank =
         byte == ' ' && (i == 0 || i + 1 == text.size());
-    if (is_control(byte) || edge_blank) {
-      out += "\\x";
-      out += hex_digits[byte >> 4];
-      out += hex_digits[byte & 0xF];
+    const bool leading_hash = byte == comment_mark && i == 0;
+    if (byte == '\\') {
+      out += "\\\\";
+    } else if (is_control_byte(byte) || edge_blank || leading_hash) {
+      append_escape(byte, out);
     } else {
       out += text[i];
     }
@@ -184,6 +186,34 @@ void write_tree_text(const node* first, std::string& out, text_gaps& gaps) {
   }
 }
 
+bool latin1_of_utf8_text(std::string_view utf8, std::string& latin1,
+                         text_error& error) {
+  constexpr std::string_view byte_order_mark = "\xEF\xBB\xBF";
+  if (utf8.substr(0, byte_order_mark.size()) == byte_order_mark) {
+    utf8.remove_prefix(byte_order_mark.size());
+  }
+  latin1.clear();
+  std::size_t at = 0;
+  if (append_latin1_of_utf8(utf8, latin1, at)) return true;
+  const std::string_view before = utf8.substr(0, at);
+  const auto line = 1 + static_cast<std::uint64_t>(
+                            std::count(before.begin(), before.end(), '\n'));
+  char32_t code = 0;
+  if (decode_utf8(utf8, at, code) != 0) {
+    char number[16];
+    std::snprintf(number, sizeof number, "U+%04X", static_cast<unsigned>(code));
+    return fail(error, line,
+                std::string("tecknet ") + number +
+                    " finns inte i ISO 8859-1 och kan inte st\xE5 i ett minne");
+  }
+  std::string message = "byten 0x";
+  const auto byte = static_cast<unsigned char>(utf8[at]);
+  message += hex_digits[byte >> 4];
+  message += hex_digits[byte & 0xF];
+  message += " \xE4r inte UTF-8 (en text i ISO 8859-1 l\xE4ses med --latin1)";
+  return fail(error, line, message);
+}
+
 bool read_tree_text(std::string_view text, link* root, text_error& error) {
   // The empty link at the end of the list open at each level; the last is
   // the reply list of the sentence just read.
@@ -196,6 +226,7 @@ bool read_tree_text(std::string_view text, link* root, text_error& error) {
     std::string_view row = text.substr(0, end);
     text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
     if (!row.empty() && row.back() == '\r') row.remove_suffix(1);
+    if (row.empty() || row.front() == comment_mark) continue;
 
     const std::size_t blanks = std::min(row.find_first_not_of(' '), row.size());
     if (blanks == row.size()) return fail(error, line, "tom mening");
@@ -206,7 +237,7 @@ bool read_tree_text(std::string_view text, link* root, text_error& error) {
     }
     const std::size_t depth = blanks / indent_per_level;
     if (depth >= ends.size()) {
-      if (line == 1) {
+      if (ends.size() == 1) {
         return fail(error, line,
                     "f\xF6rsta meningen ska st\xE5 utan indrag");
       }

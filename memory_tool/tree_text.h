@@ -3,17 +3,22 @@
 // One sentence a line, in the order the walk of the sentence tree gives: the
 // top-level list in its order, and below each sentence its replies, each
 // indented two blanks deeper than the sentence it answers. A sentence's bytes
-// are written as they are (bytes 0x80-0xFF too, as ISO 8859-1), except:
+// are written as they are (bytes 0xA0-0xFF too, as ISO 8859-1), except:
 //   \\   a backslash
 //   \n \t \r   line feed, tab, carriage return
-//   \xHH       any other byte below 0x20, and 0x7F (two hex digits)
+//   \xhh       any other control byte (0x00-0x1F, 0x7F, 0x80-0x9F), as two
+//              hex digits
 //   \x20       a blank at the start or at the end of a sentence, so that
 //              indentation and trailing blanks cannot be mistaken
-// Reading accepts a line break of CR LF as well as LF, and a last line
-// without a line break. It refuses an odd number of indenting blanks, a line
-// more than one level deeper than the line above it (or an indented first
-// line), an empty sentence, a raw control byte, an unknown escape, and \x00
-// (a sentence cannot hold a NUL).
+//   \x23       a "#" that starts a sentence, so that it is not a comment
+// Reading skips an empty line and a line whose first byte is "#" (a
+// comment). It accepts a line break of CR LF as well as LF, a last line
+// without a line break, escapes with hex digits of either case, and raw
+// bytes 0x80-0x9F. It refuses an odd number of indenting blanks, a line more
+// than one level deeper than the line above it (or an indented first
+// sentence), a line of blanks only (an empty sentence), a raw control byte
+// below 0x20 or 0x7F, an unknown escape, and \x00 (a sentence cannot hold a
+// NUL).
 //
 // What the text cannot carry: how a sentence is cut into chunks (reading
 // cuts it in four-character chunks, as the program files a typed line),
@@ -61,7 +66,15 @@ struct text_error {
   std::string message;  // ISO 8859-1, no line break
 };
 
-// Builds the tree `text` describes at the empty link `root`, each sentence
+// The text is UTF-8 unless asked for in ISO 8859-1; every byte 0x80-0xFF is
+// an ISO 8859-1 letter or control, so writing it as UTF-8 loses nothing.
+// Sets `latin1` to the ISO 8859-1 of the UTF-8 text `utf8` (a byte-order
+// mark at its start is skipped). False, with `error` set, at the first
+// character beyond ISO 8859-1 or byte that is not UTF-8.
+bool latin1_of_utf8_text(std::string_view utf8, std::string& latin1,
+                         text_error& error);
+
+// Builds the tree `text` (ISO 8859-1) describes at the empty link `root`, each sentence
 // in four-character chunks. False at the first fault, with `error` set; the
 // nodes built by then stay allocated, as all nodes do.
 bool read_tree_text(std::string_view text, link* root, text_error& error);

@@ -23,8 +23,10 @@ TEST(tree_text, escapes_what_would_break_a_line) {
       {" ", "\\x20"},
       {"a\\b", "a\\\\b"},
       {"\t\n\r", "\\t\\n\\r"},
-      {"\x01\x1F\x7F", "\\x01\\x1F\\x7F"},
-      {"\xE5\xE4\xF6\x80\xFF", "\xE5\xE4\xF6\x80\xFF"},
+      {"\x01\x1F\x7F", "\\x01\\x1f\\x7f"},
+      {"\xE5\xE4\xF6\xA0\xFF", "\xE5\xE4\xF6\xA0\xFF"},
+      {"\x80\x85\x9F", "\\x80\\x85\\x9f"},
+      {"#1 #2", "\\x231 #2"},
   };
   for (const auto& c : cases) {
     std::string out;
@@ -51,12 +53,42 @@ TEST(tree_text, reads_levels_in_four_character_chunks) {
       {"a\r\n  b\r\nc", "a\n  b\nc\n"},
       {"a\n  b\n    c\nd\n  e\n", "a\n  b\n    c\nd\n  e\n"},
       {"\\x41\\x42\\x43\\x44\\x45\n", "ABCD|E\n"},
+      {"\\x4a\\x4A\n", "JJ\n"},
+      // Empty lines and comments are skipped; a "#" after blanks is text.
+      {"# en kommentar\n\nhej\n\n  tjena\r\n#\n  # inte kommentar\n",
+       "hej\n  tjen|a\n  # in|te k|omme|ntar\n"},
+      {"\x85raw\x9F\n", "\x85raw|\x9F\n"},
   };
   for (const auto& c : cases) {
     link root = nullptr;
     text_error error;
     ASSERT_TRUE(read_tree_text(c.text, &root, error)) << error.message;
     EXPECT_EQ(describe(root), c.tree) << c.text;
+  }
+}
+
+TEST(tree_text, utf8_text_is_read_as_iso_8859_1_or_refused_at_its_line) {
+  const struct {
+    std::string utf8;
+    std::uint64_t refused_line;  // 0: read
+    std::string latin1_or_message;
+  } cases[] = {
+      {"bl\xC3\xA5\n  \xC3\xB6\xC2\x85\n", 0, "bl\xE5\n  \xF6\x85\n"},
+      {"\xEF\xBB\xBFhej\n", 0, "hej\n"},
+      {"hej\n  5 \xE2\x82\xAC\n", 2,
+       "tecknet U+20AC finns inte i ISO 8859-1 och kan inte st\xE5 i ett minne"},
+      {"hej\n\n# bl\xE5\n", 3,
+       "byten 0xE5 \xE4r inte UTF-8 (en text i ISO 8859-1 l\xE4ses med --latin1)"},
+  };
+  for (const auto& c : cases) {
+    std::string latin1;
+    text_error error;
+    const bool read = latin1_of_utf8_text(c.utf8, latin1, error);
+    EXPECT_EQ(read, c.refused_line == 0) << c.utf8;
+    EXPECT_EQ(read ? latin1 : error.message, c.latin1_or_message) << c.utf8;
+    if (!read) {
+      EXPECT_EQ(error.line, c.refused_line) << c.utf8;
+    }
   }
 }
 

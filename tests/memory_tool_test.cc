@@ -64,7 +64,7 @@ TEST(memory_tool, text_builds_back_what_the_program_saved) {
       {"the first conversation", "2\nhej\nhej hej\nhej\navsluta\nminne\n"},
       {"an empty memory", "3 minne 4"},
       {"bytes that need escapes and bytes that do not",
-       std::string("2 med blank f\xF6re\nslut med blank \n"
+       std::string("2 med blank f\xF6re\nslut med blank \n#hash\nc1\x85\x9F\n"
                    "tab\there\nback\\slash\n\\x41 \\n\n"
                    "cr\rinne\n\x7F\x01\x1F\n\xE5\xE4\xF6\xC5\xC4\xD6\xFF\n"
                    "  \n \n\\\navsluta\nminne\n")},
@@ -93,6 +93,34 @@ TEST(memory_tool, text_builds_back_what_the_program_saved) {
   }
 }
 
+TEST(memory_tool, text_and_graph_are_utf8_unless_asked_for_in_iso_8859_1) {
+  temp_folder folder;
+  const std::string original =
+      conversation_file(folder, "2\nbl\xE5 \xF6\nja\navsluta\nminne\n");
+  const auto utf8 = minne(folder, {"visa", "minne.bin"});
+  EXPECT_EQ(utf8.output, "bl\xC3\xA5 \xC3\xB6\n  ja\n");
+  const auto latin1 = minne(folder, {"visa", "--latin1", "minne.bin"});
+  EXPECT_EQ(latin1.output, "bl\xE5 \xF6\n  ja\n");
+  // Each reads back to the same file, the ISO 8859-1 text only as such.
+  EXPECT_EQ(minne(folder, {"bygg", "-", "ur-utf8.bin"}, utf8.output).exit_status, 0);
+  EXPECT_EQ(read_file(folder / "ur-utf8.bin"), original);
+  EXPECT_EQ(minne(folder, {"bygg", "--latin1", "-", "ur-latin1.bin"}, latin1.output)
+                .exit_status,
+            0);
+  EXPECT_EQ(read_file(folder / "ur-latin1.bin"), original);
+  const auto refused = minne(folder, {"bygg", "-", "inte.bin"}, latin1.output);
+  EXPECT_EQ(refused.exit_status, 2);
+  EXPECT_NE(refused.errors.find("-: rad 1: byten 0xE5"), std::string::npos);
+  EXPECT_FALSE(file_exists(folder / "inte.bin"));
+
+  const auto graph = minne(folder, {"dot", "minne.bin"});
+  EXPECT_NE(graph.output.find("charset=\"UTF-8\""), std::string::npos);
+  EXPECT_NE(graph.output.find("[label=\"bl\xC3\xA5 \xC3\xB6\"]"), std::string::npos);
+  const auto latin1_graph = minne(folder, {"dot", "--latin1", "minne.bin"});
+  EXPECT_NE(latin1_graph.output.find("charset=\"latin1\""), std::string::npos);
+  EXPECT_NE(latin1_graph.output.find("[label=\"bl\xE5 \xF6\"]"), std::string::npos);
+}
+
 TEST(memory_tool, loading_twice_keeps_every_copy) {
   temp_folder folder;
   conversation_file(folder, "2\nhej\nhej hej\nhej\navsluta\nminne\n");
@@ -116,8 +144,12 @@ TEST(memory_tool, bad_text_is_refused_and_nothing_is_written) {
       {"  hej\n", 1, "f\xF6rsta meningen ska st\xE5 utan indrag"},
       {"hej\n   tjena\n", 2,
        "indraget \xE4r 3 blanksteg; varje niv\xE5 \xE4r tv\xE5 blanksteg"},
-      {"hej\n\ntjena\n", 2, "tom mening"},
       {"hej\n    \n", 2, "tom mening"},
+      {"# kommentar\n\n  hej\n", 3, "f\xF6rsta meningen ska st\xE5 utan indrag"},
+      {"hej\n  bl\xC3\xA5\n  5 \xE2\x82\xAC\n", 3,
+       "tecknet U+20AC finns inte i ISO 8859-1 och kan inte st\xE5 i ett minne"},
+      {"hej\n  bl\xE5\n", 2,
+       "byten 0xE5 \xE4r inte UTF-8 (en text i ISO 8859-1 l\xE4ses med --latin1)"},
       {"hej\nhej\\q\n", 2,
        "ok\xE4nd escape-sekvens \\q (k\xE4nda \xE4r \\\\, \\n, \\t, \\r och "
        "\\xHH)"},
@@ -209,20 +241,26 @@ TEST(memory_tool, files_that_cannot_be_read) {
   temp_folder folder;
   ASSERT_EQ(::mkdir((folder / "mapp").c_str(), 0755), 0);
   for (const char* command : {"visa", "kontrollera", "dot"}) {
-    for (const char* name : {"saknas.bin", "mapp"}) {
+    for (const std::string name : {"saknas.bin", "mapp"}) {
       const auto run = minne(folder, {command, name});
-      EXPECT_EQ(run.errors,
-                std::string("samtal-minne: kan inte l\xE4sa ") + name + "\n")
+      EXPECT_EQ(run.errors, "samtal-minne: kan inte l\xE4sa " + name +
+                                (name == "mapp" ? ": det \xE4r en mapp\n"
+                                                : ": filen finns inte\n"))
           << command << ' ' << name;
       EXPECT_EQ(run.output, "");
       EXPECT_EQ(run.exit_status, 2);
     }
   }
+  // In a UTF-8 locale the messages are UTF-8, the names as given.
+  const auto utf8 = run_command(folder.path, SAMTAL_MINNE_PROGRAM,
+                                {"visa", "bl\xC3\xA5.bin"}, {}, {"LC_ALL=C.UTF-8"});
+  EXPECT_EQ(utf8.errors,
+            "samtal-minne: kan inte l\xC3\xA4sa bl\xC3\xA5.bin: filen finns inte\n");
   // The name is taken as given: "minne" is not "minne.bin".
   write_file(folder / "minne.bin", "");
   EXPECT_EQ(minne(folder, {"visa", "minne"}).exit_status, 2);
   EXPECT_EQ(minne(folder, {"bygg", "saknas.txt", "ny.bin"}).errors,
-            "samtal-minne: kan inte l\xE4sa saknas.txt\n");
+            "samtal-minne: kan inte l\xE4sa saknas.txt: filen finns inte\n");
   EXPECT_FALSE(file_exists(folder / "ny.bin"));
   write_file(folder / "minne.txt", "hej\n");
   const auto into_folder = minne(folder, {"bygg", "minne.txt", "mapp"});
@@ -232,10 +270,13 @@ TEST(memory_tool, files_that_cannot_be_read) {
 
 TEST(memory_tool, usage) {
   temp_folder folder;
-  const auto help = minne(folder, {"--help"});
-  EXPECT_EQ(help.exit_status, 0);
-  EXPECT_NE(help.output.find("samtal-minne l\xE4gger inte till \".bin\""),
-            std::string::npos);
+  for (const char* option : {"--help", "-h"}) {
+    const auto help = minne(folder, {option});
+    EXPECT_EQ(help.exit_status, 0) << option;
+    EXPECT_NE(help.output.find("samtal-minne l\xE4gger inte till \".bin\""),
+              std::string::npos)
+        << option;
+  }
   const auto version = minne(folder, {"--version"});
   EXPECT_EQ(version.output, "samtal-minne 1.0.0\n");
   EXPECT_EQ(version.exit_status, 0);
@@ -252,6 +293,8 @@ TEST(memory_tool, usage) {
       {{"dot", "--max"}, "--max ska f\xF6ljas av ett tal"},
       {{"dot", "--bredd", "2", "minne.bin"}, "ok\xE4nt val --bredd"},
       {{"dot"}, "dot tar en fil"},
+      {{"kontrollera", "--latin1", "a.bin"}, "ok\xE4nt val --latin1"},
+      {{"visa", "--latin1"}, "visa tar en fil"},
   };
   for (const auto& c : cases) {
     const auto run = minne(folder, c.arguments);
@@ -308,7 +351,7 @@ TEST(memory_tool, a_built_memory_beyond_the_limit_warns_as_the_program_does) {
 
 TEST(memory_tool, a_built_memory_talks_as_its_text_says) {
   temp_folder folder;
-  write_file(folder / "minne.txt", "hej\n  tjena\n    hur m\xE5r du?\n");
+  write_file(folder / "minne.txt", "hej\n  tjena\n    hur m\xC3\xA5r du?\n");
   ASSERT_EQ(minne(folder, {"bygg", "minne.txt", "minne.bin"}).exit_status, 0);
   const auto run =
       run_samtal(folder.path, "1 minne\n2\nhej\nhur m\xE5r du?\navsluta\nny\n");
@@ -323,14 +366,14 @@ TEST(memory_tool, dot_output_is_a_graph_graphviz_accepts) {
   temp_folder folder;
   conversation_file(folder, "2\nhej\nhej hej\nhej\navsluta\nminne\n");
   write_file(folder / "konstig.txt",
-             "\"citat\" &lt; \\\\ \xE5\xE4\xF6\n  \\t<b>\n    djup\n"
+             "\"citat\" &lt; \\\\ \xC3\xA5\xC3\xA4\xC3\xB6\n  \\t<b>\n    djup\n"
              "  a\n    b\n      c\nsist\n");
   ASSERT_EQ(minne(folder, {"bygg", "konstig.txt", "konstig.bin"}).exit_status,
             0);
   const auto graph = minne(folder, {"dot", "minne.bin"});
   EXPECT_EQ(graph.output,
             "digraph minne {\n"
-            "  charset=\"latin1\";\n"
+            "  charset=\"UTF-8\";\n"
             "  rankdir=LR;\n"
             "  ordering=out;\n"
             "  node [shape=box, fontname=\"Helvetica\"];\n"

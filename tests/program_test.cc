@@ -238,6 +238,41 @@ TEST(program, answers_help_and_version_and_refuses_other_arguments) {
     EXPECT_NE(run.errors.find("Anv\xE4ndning: samtal"), std::string::npos);
   }
   EXPECT_TRUE(testing::folder_entries(folder.path).empty());
+
+  // In a UTF-8 locale the help and the usage message are UTF-8.
+  const std::vector<std::string> utf8{"LC_ALL=C.UTF-8"};
+  const auto help = testing::run_command(folder.path, SAMTAL_PROGRAM, {"-h"}, {}, utf8);
+  EXPECT_EQ(help.output.rfind("Anv\xC3\xA4ndning: samtal [--help] [--version]\n", 0), 0u);
+  EXPECT_EQ(help.output.find('\xE4'), std::string::npos);
+  const auto usage = testing::run_command(folder.path, SAMTAL_PROGRAM, {"x"}, {}, utf8);
+  EXPECT_EQ(usage.errors,
+            "samtal: ok\xC3\xA4nt argument x\nAnv\xC3\xA4ndning: samtal [--help] [--version]\n");
+}
+
+// Whatever the locale, and even when it says UTF-8, a console that is not a
+// terminal gets the plain bytes: no conversion, no escapes, no hint, no bold.
+TEST(program, a_pipe_gets_the_same_bytes_in_every_locale) {
+  // The user opens with the one sentence, and the program opens with it.
+  const std::string script = "2\n\x1B[1m\xC3\xA5\xE5\x85\navsluta\nminne\n";
+  std::string first_output;
+  std::string first_file;
+  for (const char* locale : {"C", "C.UTF-8"}) {
+    temp_folder folder;
+    const auto run = testing::run_command(folder.path, SAMTAL_PROGRAM, {}, script,
+                                          {std::string("LC_ALL=") + locale});
+    EXPECT_EQ(run.output, menu + prompt + no_reply + ">\x1B[1m\xC3\xA5\xE5\x85" + prompt +
+                              save_prompt + "Skriver till fil...Sparade 2 noder" + goodbye)
+        << locale;
+    EXPECT_EQ(run.exit_status, 0) << locale;
+    if (first_output.empty()) {
+      first_output = run.output;
+      first_file = read_file(folder / "minne.bin");
+    } else {
+      EXPECT_EQ(run.output, first_output) << locale;
+      EXPECT_EQ(read_file(folder / "minne.bin"), first_file) << locale;
+    }
+  }
+  EXPECT_NE(first_file.find("\xC3\xA5\xE5\x85"), std::string::npos);
 }
 
 }  // namespace

@@ -28,12 +28,22 @@ int file_holding(std::string_view bytes) {
   return fd;
 }
 
+// In the child: the C locale, then `environment`'s settings.
+void set_environment(const std::vector<std::string>& environment) {
+  ::setenv("LC_ALL", "C", 1);
+  for (const auto& setting : environment) {
+    const std::size_t equals = setting.find('=');
+    ::setenv(setting.substr(0, equals).c_str(), setting.c_str() + equals + 1, 1);
+  }
+}
+
 // Runs `path` with `argv` (argv[0] first, null at the end). Standard error
 // goes to a pipe of its own when `keep_errors`, else stays the test's.
 program_run run_child(const std::string& folder, const char* path,
                       const std::vector<const char*>& argv,
                       std::string_view input, rlim_t file_size_limit,
-                      bool keep_errors) {
+                      bool keep_errors,
+                      const std::vector<std::string>& environment = {}) {
   const int input_fd = file_holding(input);
   int output[2];
   int errors[2] = {-1, -1};
@@ -60,6 +70,7 @@ program_run run_child(const std::string& folder, const char* path,
       rlimit limit{file_size_limit, file_size_limit};
       ::setrlimit(RLIMIT_FSIZE, &limit);
     }
+    set_environment(environment);
     if (::chdir(folder.c_str()) != 0) ::_exit(127);
     ::execv(path, const_cast<char* const*>(argv.data()));
     ::_exit(127);
@@ -105,11 +116,13 @@ program_run run_samtal(const std::string& folder, std::string_view input,
 
 program_run run_command(const std::string& folder, const std::string& path,
                         const std::vector<std::string>& arguments,
-                        std::string_view input) {
+                        std::string_view input,
+                        const std::vector<std::string>& environment) {
   std::vector<const char*> argv{path.c_str()};
   for (const auto& argument : arguments) argv.push_back(argument.c_str());
   argv.push_back(nullptr);
-  return run_child(folder, path.c_str(), argv, input, RLIM_INFINITY, true);
+  return run_child(folder, path.c_str(), argv, input, RLIM_INFINITY, true,
+                   environment);
 }
 
 std::string find_on_path(const std::string& name) {

@@ -17,17 +17,20 @@ struct program_run {
   int exit_status = -1;  // -1 when the program did not exit by itself
 };
 
-// Runs the program in `folder` with `input` as its whole standard input.
-// Files it writes may grow to `file_size_limit` bytes, beyond which writes
-// fail. Its standard error is the test's own.
+// Runs the program in `folder` with `input` as its whole standard input, in
+// the C locale. Files it writes may grow to `file_size_limit` bytes, beyond
+// which writes fail. Its standard error is the test's own.
 program_run run_samtal(const std::string& folder, std::string_view input,
                        rlim_t file_size_limit = RLIM_INFINITY);
 
 // Runs the executable at `path` with `arguments` in `folder`, with `input`
-// as its whole standard input, and keeps its standard error apart.
+// as its whole standard input, and keeps its standard error apart. The
+// programs run in the C locale (LC_ALL=C) unless `environment` ("NAME=value"
+// each) says otherwise.
 program_run run_command(const std::string& folder, const std::string& path,
                         const std::vector<std::string>& arguments,
-                        std::string_view input = {});
+                        std::string_view input = {},
+                        const std::vector<std::string>& environment = {});
 
 // The path of an executable named `name` on PATH; empty when there is none.
 std::string find_on_path(const std::string& name);

@@ -1,5 +1,8 @@
-// The program at a real terminal (a pseudo-terminal): every prompt is shown
-// before the program waits, and Ctrl-D ends only the read that meets it.
+// The real program at a real terminal (a pseudo-terminal), with GNU readline
+// reading every entry: the locale's encoding both ways, line editing and
+// history, Tab, the safe display of stored sentences, the keys that end
+// things, bold and the hint line. Each session runs in a fresh folder with
+// a fresh home (no ~/.inputrc), TERM=xterm and the locale the test names.
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <pty.h>
@@ -8,32 +11,68 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <csignal>
 #include <string>
+#include <vector>
 
+#include "memory_file/record_format.h"
+#include "tests/run_program.h"
 #include "tests/test_memory.h"
 
 namespace samtal {
 namespace {
 
+using testing::read_file;
+using testing::record;
+using testing::temp_folder;
+using testing::write_file;
+
+constexpr char ctrl_c[] = "\x03";
+constexpr char ctrl_d[] = "\x04";
+constexpr char up[] = "\x1B[A";
+constexpr char bold_on[] = "\x1B[1m";
+
 struct terminal_session {
   int fd = -1;
   pid_t child = -1;
-  std::string screen;  // everything the terminal has shown
+  std::string screen;    // everything the terminal has been sent
+  std::size_t seen = 0;  // how much of it earlier checks have passed
 
-  // Reads until the screen ends with `text`; false if it never does.
-  // The wait is long: it only keeps a broken program from hanging the test.
+  ~terminal_session() {
+    if (child > 0) {
+      ::kill(child, SIGKILL);
+      ::waitpid(child, nullptr, 0);
+    }
+    if (fd >= 0) ::close(fd);
+  }
+
+  // Waits until `text` arrives after what was seen, and moves past it;
+  // false if it never does. The wait is long: it only keeps a broken program
+  // from hanging the test.
   bool shows(const std::string& text) {
     const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    while (screen.size() < text.size() ||
-           screen.compare(screen.size() - text.size(), text.size(), text) != 0) {
-      if (std::chrono::steady_clock::now() > give_up) return false;
-      pollfd p{fd, POLLIN, 0};
-      if (::poll(&p, 1, 100) <= 0) continue;
-      char buffer[4096];
-      const ssize_t n = ::read(fd, buffer, sizeof buffer);
-      if (n <= 0) return false;
-      screen.append(buffer, static_cast<std::size_t>(n));
+    for (;;) {
+      const std::size_t at = screen.find(text, seen);
+      if (at != std::string::npos) {
+        seen = at + text.size();
+        return true;
+      }
+      if (std::chrono::steady_clock::now() > give_up || !read_more(100)) {
+        ADD_FAILURE() << "never shown: " << ::testing::PrintToString(text)
+                      << "\nafter: " << ::testing::PrintToString(screen.substr(seen));
+        return false;
+      }
     }
+  }
+
+  // False once the program has closed the terminal.
+  bool read_more(int wait_ms) {
+    pollfd p{fd, POLLIN, 0};
+    if (::poll(&p, 1, wait_ms) <= 0) return true;
+    char buffer[4096];
+    const ssize_t n = ::read(fd, buffer, sizeof buffer);
+    if (n <= 0) return false;
+    screen.append(buffer, static_cast<std::size_t>(n));
     return true;
   }
 
@@ -41,37 +80,253 @@ struct terminal_session {
     ASSERT_EQ(::write(fd, keys.data(), keys.size()),
               static_cast<ssize_t>(keys.size()));
   }
+
+  // The program's wait status once it has ended, everything it wrote read.
+  int ended() {
+    while (read_more(100)) {
+    }
+    const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    int status = 0;
+    while (::waitpid(child, &status, WNOHANG) == 0) {
+      if (std::chrono::steady_clock::now() > give_up) {
+        ADD_FAILURE() << "the program did not end";
+        return -1;
+      }
+      ::usleep(10'000);
+    }
+    child = -1;
+    return status;
+  }
 };
 
-TEST(terminal, prompts_show_before_the_program_waits) {
-  testing::temp_folder folder;
-  terminal_session t;
-  t.child = ::forkpty(&t.fd, nullptr, nullptr, nullptr);
+// Starts the program at a terminal in `folder`, under LANG=`lang` and the
+// further `settings` ("NAME=value").
+void start(terminal_session& t, const temp_folder& folder, const char* lang,
+           const std::vector<std::string>& settings = {}) {
+  winsize size{};
+  size.ws_row = 24;
+  size.ws_col = 80;
+  t.child = ::forkpty(&t.fd, nullptr, nullptr, &size);
   ASSERT_GE(t.child, 0);
   if (t.child == 0) {
+    for (const char* name : {"LC_ALL", "LC_CTYPE", "LANGUAGE", "NO_COLOR", "INPUTRC"}) {
+      ::unsetenv(name);
+    }
+    ::setenv("LANG", lang, 1);
+    ::setenv("TERM", "xterm", 1);
+    ::setenv("HOME", folder.path.c_str(), 1);
+    for (const auto& setting : settings) {
+      const std::size_t equals = setting.find('=');
+      ::setenv(setting.substr(0, equals).c_str(), setting.c_str() + equals + 1, 1);
+    }
     if (::chdir(folder.path.c_str()) != 0) ::_exit(127);
     ::execl(SAMTAL_PROGRAM, "samtal", static_cast<char*>(nullptr));
     ::_exit(127);
   }
-  const char ctrl_d = 4;
+}
 
-  EXPECT_TRUE(t.shows("4.Avsluta\r\n:"));
-  t.type("2\n");
-  EXPECT_TRUE(t.shows("2\r\n\r\n>"));
-  t.type("hej\n");
-  EXPECT_TRUE(t.shows("hej\r\n>?\r\n>hej\r\n>"));
-  // Ctrl-D in the conversation counts as the quit word; the terminal can
-  // still give the file name.
-  t.type(std::string(1, ctrl_d));
+bool exited_with_0(int status) { return WIFEXITED(status) && WEXITSTATUS(status) == 0; }
+
+// 'hej', answered by a sentence that would retitle the terminal window
+// (ESC ] 0 ; x BEL), which is answered by 'hej'.
+std::string memory_with_a_terminal_command() {
+  const double hej = first_key;
+  return record(hej, "hej") + record(reply_key(hej), "\x1B]0;") +
+         record(next_key(reply_key(hej)), "x\x07") +
+         record(reply_key(next_key(reply_key(hej))), "hej");
+}
+
+TEST(terminal, a_session_in_a_utf8_locale) {
+  temp_folder folder;
+  write_file(folder / "minne.bin", memory_with_a_terminal_command());
+  terminal_session t;
+  start(t, folder, "C.UTF-8");
+
+  // The menu in UTF-8, its prompt drawn before the program waits.
+  EXPECT_TRUE(t.shows("\r\nVad vill du g\xC3\xB6ra?\r\n1.\xC3\x96ppna fil\r\n"));
+  EXPECT_TRUE(t.shows(":"));
+  t.type("1\r");
+  EXPECT_TRUE(t.shows("Vad heter filen (ingen \xC3\xA4ndelse)? :"));
+  // Tab completes the name of the memory file, without ".bin".
+  t.type("mi\t");
+  EXPECT_TRUE(t.shows("nne"));
+  t.type("\r");
+  EXPECT_TRUE(t.shows("L\xC3\xA4ser fr\xC3\xA5n fil..."));
+  EXPECT_TRUE(t.shows("4.Avsluta\r\n"));
+  t.type("2\r");
+  EXPECT_TRUE(t.shows("(Skriv avsluta f\xC3\xB6r att sluta prata.)\r\n"));
+  EXPECT_TRUE(t.shows(">"));
+
+  // The stored answer reaches the terminal escaped, in bold.
+  t.type("hej\r");
+  EXPECT_TRUE(t.shows(std::string(bold_on) + ">\\x1b]0;x\\x07\x1B[0m\r\n"));
+  EXPECT_EQ(t.screen.find("\x1B]0;x"), std::string::npos);
+  // Up recalls 'hej', which is found below that answer.
+  EXPECT_TRUE(t.shows(">"));
+  t.type(std::string(up) + "\r");
+  EXPECT_TRUE(t.shows(std::string(bold_on) + ">?\x1B[0m\r\n"));
+  EXPECT_TRUE(t.shows(std::string(bold_on) + ">hej\x1B[0m\r\n"));
+  EXPECT_TRUE(t.shows(">"));
+  // A tab is typed text; "\u20AC" is transliterated.
+  t.type("bl\xC3\xA5\t5 \xE2\x82\xAC\r");
+  EXPECT_TRUE(t.shows(std::string(bold_on) + ">?\x1B[0m\r\n"));
+  EXPECT_TRUE(t.shows(">"));
+  // One Ctrl-D ends the conversation; the save prompt takes the name.
+  t.type(ctrl_d);
+  EXPECT_TRUE(t.shows("Vart vill du spara? Skriv filnamn utan \xC3\xA4ndelse:"));
+  t.type("ny\r");
+  EXPECT_TRUE(t.shows("Skriver till fil...Sparade 7 noderHej d\xC3\xA5!\r\n"));
+  EXPECT_TRUE(exited_with_0(t.ended()));
+  EXPECT_EQ(t.screen.substr(t.seen), "");
+
+  // The same memory as the same conversation typed on a pipe in ISO 8859-1.
+  const std::string saved = read_file(folder / "ny.bin");
+  EXPECT_NE(saved.find("bl\xE5\t"), std::string::npos);
+  EXPECT_NE(saved.find("5 EU"), std::string::npos);
+  EXPECT_EQ(saved.find("\x1B[A"), std::string::npos);
+  temp_folder piped;
+  write_file(piped / "minne.bin", memory_with_a_terminal_command());
+  testing::run_samtal(piped.path, "1 minne 2\nhej\nhej\nbl\xE5\t5 EUR\navsluta\nny\n");
+  EXPECT_EQ(saved, read_file(piped / "ny.bin"));
+}
+
+// Where the user asks for no colours, or the terminal is a dumb one, the
+// program's sentences are plain; the hint line stays.
+TEST(terminal, without_bold_and_with_ctrl_c_in_a_conversation) {
+  for (const char* setting : {"NO_COLOR=1", "TERM=dumb"}) {
+    SCOPED_TRACE(setting);
+    temp_folder folder;
+    write_file(folder / "minne.bin", "");
+    terminal_session t;
+    start(t, folder, "C.UTF-8", {setting});
+    EXPECT_TRUE(t.shows("4.Avsluta\r\n"));
+    t.type("2\r");
+    EXPECT_TRUE(t.shows("(Skriv avsluta f\xC3\xB6r att sluta prata.)\r\n"));
+    EXPECT_TRUE(t.shows(">"));
+    t.type("hej\r");
+    EXPECT_TRUE(t.shows(">?\r\n"));
+    EXPECT_TRUE(t.shows(">hej\r\n"));
+    EXPECT_TRUE(t.shows(">"));
+    // Ctrl-C ends the conversation as the quit word does; at the save
+    // prompt Tab completes the name of the memory file.
+    t.type(ctrl_c);
+    EXPECT_TRUE(t.shows("Vart vill du spara? Skriv filnamn utan \xC3\xA4ndelse:"));
+    t.type("mi\t");
+    EXPECT_TRUE(t.shows("nne"));
+    t.type("\r");
+    EXPECT_TRUE(t.shows("Skriver till fil...Sparade 1 noderHej d\xC3\xA5!\r\n"));
+    EXPECT_TRUE(exited_with_0(t.ended()));
+    EXPECT_EQ(t.screen.find(bold_on), std::string::npos);
+    EXPECT_EQ(read_file(folder / "minne.bin"), record(first_key, "hej"));
+  }
+}
+
+TEST(terminal, one_ctrl_d_ends_one_read) {
+  temp_folder folder;
+  terminal_session t;
+  start(t, folder, "C.UTF-8");
+  EXPECT_TRUE(t.shows("4.Avsluta\r\n"));
+  t.type("3\r");
+  EXPECT_TRUE(t.shows("Skriv filnamn utan \xC3\xA4ndelse:"));
+  // At a file-name prompt the menu comes back; at the menu the program ends,
+  // its last line ended.
+  t.type(ctrl_d);
+  EXPECT_TRUE(t.shows("4.Avsluta\r\n"));
+  EXPECT_TRUE(t.shows(":"));
+  t.type(ctrl_d);
+  EXPECT_TRUE(exited_with_0(t.ended()));
+  EXPECT_EQ(t.screen.substr(t.screen.size() - 2), "\r\n");
+  EXPECT_TRUE(testing::folder_entries(folder.path).empty());
+}
+
+TEST(terminal, ctrl_c_at_the_menu_ends_the_program_and_restores_the_terminal) {
+  temp_folder folder;
+  terminal_session t;
+  start(t, folder, "C.UTF-8");
+  EXPECT_TRUE(t.shows("4.Avsluta\r\n"));
+  EXPECT_TRUE(t.shows(":"));
+  t.type(ctrl_c);
+  const int status = t.ended();
+  EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGINT) << status;
+  termios settings{};
+  ASSERT_EQ(::tcgetattr(t.fd, &settings), 0);
+  EXPECT_EQ(settings.c_lflag & (ICANON | ECHO), tcflag_t(ICANON | ECHO));
+}
+
+TEST(terminal, a_session_in_the_c_locale_keeps_iso_8859_1_bytes) {
+  temp_folder folder;
+  terminal_session t;
+  start(t, folder, "C");
+  EXPECT_TRUE(t.shows("\r\nVad vill du g\xF6ra?\r\n1.\xD6ppna fil\r\n"));
+  t.type("2\r");
+  EXPECT_TRUE(t.shows("(Skriv avsluta f\xF6r att sluta prata.)\r\n"));
+  EXPECT_TRUE(t.shows(">"));
+  t.type("bl\xE5\r");
+  EXPECT_TRUE(t.shows(std::string(bold_on) + ">?\x1B[0m\r\n"));
+  EXPECT_TRUE(t.shows(std::string(bold_on) + ">bl\xE5\x1B[0m\r\n"));
+  EXPECT_TRUE(t.shows(">"));
+  // Still with readline: Up gives the line again, filed as a reply.
+  t.type(std::string(up) + "\r");
+  EXPECT_TRUE(t.shows(std::string(bold_on) + ">?\x1B[0m\r\n"));
+  EXPECT_TRUE(t.shows(">"));
+  t.type("avsluta\r");
   EXPECT_TRUE(t.shows("Skriv filnamn utan \xE4ndelse:"));
-  t.type("minne\n");
-  EXPECT_TRUE(t.shows("minne\r\nSkriver till fil...Sparade 1 noderHej d\xE5!"));
+  t.type("minne\r");
+  EXPECT_TRUE(t.shows("Sparade 2 noderHej d\xE5!\r\n"));
+  EXPECT_TRUE(exited_with_0(t.ended()));
+  EXPECT_EQ(read_file(folder / "minne.bin"),
+            record(first_key, "bl\xE5") + record(reply_key(first_key), "bl\xE5"));
+}
 
-  int status = 0;
-  ASSERT_EQ(::waitpid(t.child, &status, 0), t.child);
-  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
-  ::close(t.fd);
-  EXPECT_EQ(testing::read_file(folder / "minne.bin").size(), 13u);
+// Under a codeset other than UTF-8 the bytes go out as they are, but a
+// stored sentence's control bytes are still escaped: here a C1 CSI (9B)
+// that would clear the screen. "1 minne" on one line loads at once.
+TEST(terminal, stored_control_bytes_are_escaped_in_the_c_locale_too) {
+  temp_folder folder;
+  write_file(folder / "minne.bin",
+             record(first_key, "hej") + record(reply_key(first_key), "\x9B" "2J"));
+  terminal_session t;
+  start(t, folder, "C");
+  EXPECT_TRUE(t.shows("4.Avsluta\r\n"));
+  t.type("1 minne\r");
+  EXPECT_TRUE(t.shows("Vad heter filen (ingen \xE4ndelse)? :"));
+  EXPECT_TRUE(t.shows("L\xE4ser fr\xE5n fil..."));
+  EXPECT_TRUE(t.shows("4.Avsluta\r\n"));
+  t.type("2\r");
+  EXPECT_TRUE(t.shows(">"));
+  t.type("hej\r");
+  EXPECT_TRUE(t.shows(std::string(bold_on) + ">\\x9b2J\x1B[0m\r\n"));
+  EXPECT_EQ(t.screen.find('\x9B'), std::string::npos);
+  EXPECT_TRUE(t.shows(">"));
+  t.type("avsluta\r");
+  EXPECT_TRUE(t.shows("Skriv filnamn utan \xE4ndelse:"));
+  t.type("ny\r");
+  EXPECT_TRUE(t.shows("Sparade 2 noderHej d\xE5!\r\n"));
+  EXPECT_TRUE(exited_with_0(t.ended()));
+}
+
+// Ctrl-Z stops the program; when it goes on, the shell has written lines of
+// its own, so the prompt and the line typed so far are drawn again at the
+// start of a line. (Here no shell waits for it: a program alone in its
+// session is not stopped, but it handles the key the same way.)
+TEST(terminal, after_ctrl_z_the_line_is_drawn_again) {
+  temp_folder folder;
+  terminal_session t;
+  start(t, folder, "C.UTF-8");
+  EXPECT_TRUE(t.shows("4.Avsluta\r\n"));
+  t.type("2\r");
+  EXPECT_TRUE(t.shows(">"));
+  t.type("bl\xC3\xA5");
+  EXPECT_TRUE(t.shows("bl\xC3\xA5"));
+  t.type("\x1A");
+  EXPECT_TRUE(t.shows("\r>bl\xC3\xA5"));
+  t.type("s\r");
+  EXPECT_TRUE(t.shows(">?"));
+  t.type("avsluta\r");
+  EXPECT_TRUE(t.shows("Skriv filnamn utan \xC3\xA4ndelse:"));
+  t.type("minne\r");
+  EXPECT_TRUE(exited_with_0(t.ended()));
+  EXPECT_EQ(read_file(folder / "minne.bin"), record(first_key, "bl\xE5s"));
 }
 
 }  // namespace

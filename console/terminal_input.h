@@ -1,0 +1,35 @@
+// Reading a terminal through GNU readline, one line per read.
+//
+// The prompt is what the program has written since its last line feed, so
+// that editing redraws it. The arrow keys, Home/End, Ctrl-A/E, Ctrl-R and
+// the user's ~/.inputrc work as readline makes them. The lines of a
+// conversation are kept in a history in memory only (nothing is written to
+// disk), which Up recalls; Tab inserts a tab in a conversation, as typed
+// text is stored byte for byte, and at a file-name prompt completes the
+// names of the memory files (shown without ".bin"). Under a UTF-8 locale the
+// prompt is shown as UTF-8 and the line read is made ISO 8859-1.
+//
+// Ctrl-D on an empty line is the end of the input for this read. Ctrl-C in
+// a conversation is too, so that the conversation ends and the memory is
+// still saved; at any other prompt it ends the program as it would without
+// readline, by SIGINT, once the terminal's settings are put back. After a
+// stop (Ctrl-Z) the prompt and the line typed so far are drawn again.
+#ifndef SAMTAL_CONSOLE_TERMINAL_INPUT_H
+#define SAMTAL_CONSOLE_TERMINAL_INPUT_H
+
+#include <string>
+
+#include "console/console_output.h"
+#include "console/terminal.h"
+
+namespace samtal {
+
+// Shows `shown`'s pending output up to its last line feed, takes the rest as
+// the prompt and reads one line for `entry`. Sets `bytes` to the line and its
+// line feed, in ISO 8859-1; false at the end of the input.
+bool read_at_terminal(console_terminal& t, console_output& shown,
+                      terminal_entry entry, std::string& bytes);
+
+}  // namespace samtal
+
+#endif
