@@ -58,6 +58,7 @@ TEST(file_replacement, replaces_the_file_a_link_leads_to_and_keeps_its_mode) {
 TEST(file_replacement, a_write_that_fails_leaves_the_old_file_and_no_debris) {
   temp_folder folder;
   write_file(folder / "minne.bin", "gammalt");
+  ASSERT_EQ(::symlink("saknas.bin", (folder / "l\xE4nk.bin").c_str()), 0);
   rlimit old_limit;
   ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &old_limit), 0);
   rlimit small = old_limit;
@@ -65,12 +66,26 @@ TEST(file_replacement, a_write_that_fails_leaves_the_old_file_and_no_debris) {
   const auto old_handler = std::signal(SIGXFSZ, SIG_IGN);
   ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
   const bool replaced = replace(folder / "minne.bin", std::string(5000, 'x'));
+  // Through a link that leads to no file: the file it would have created is
+  // not left either.
+  const bool created = replace(folder / "l\xE4nk.bin", std::string(5000, 'x'));
   ::setrlimit(RLIMIT_FSIZE, &old_limit);
   std::signal(SIGXFSZ, old_handler);
 
   EXPECT_FALSE(replaced);
+  EXPECT_FALSE(created);
   EXPECT_EQ(read_file(folder / "minne.bin"), "gammalt");
-  EXPECT_EQ(folder_entries(folder.path), std::vector<std::string>{"minne.bin"});
+  EXPECT_EQ(folder_entries(folder.path),
+            (std::vector<std::string>{"l\xE4nk.bin", "minne.bin"}));
+}
+
+TEST(file_replacement, a_link_to_no_file_yet_creates_it_where_it_leads) {
+  temp_folder folder;
+  ASSERT_EQ(::mkdir((folder / "mapp").c_str(), 0755), 0);
+  ASSERT_EQ(::symlink("mapp/ny.bin", (folder / "l\xE4nk.bin").c_str()), 0);
+  EXPECT_TRUE(replace(folder / "l\xE4nk.bin", "nytt"));
+  EXPECT_EQ(read_file(folder / "mapp/ny.bin"), "nytt");
+  EXPECT_EQ(folder_entries(folder / "mapp"), std::vector<std::string>{"ny.bin"});
 }
 
 TEST(file_replacement, names_that_cannot_be_written_change_nothing) {

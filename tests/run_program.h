@@ -15,19 +15,29 @@ struct program_run {
   std::string output;    // every byte written to standard output
   std::string errors;    // every byte written to standard error (run_command)
   int exit_status = -1;  // -1 when the program did not exit by itself
+  int signal = 0;        // the signal that ended it, if one did
+  bool hung = false;     // still running after its time, and killed
+};
+
+// Limits a program runs under. Beyond `file_size` bytes a write to a file
+// fails. A program still running after `seconds` is taken to hang and is
+// killed.
+struct run_limits {
+  rlim_t file_size = RLIM_INFINITY;
+  int seconds = 600;
 };
 
 // Runs the program in `folder` with `input` as its whole standard input.
-// Files it writes may grow to `file_size_limit` bytes, beyond which writes
-// fail. Its standard error is the test's own.
+// Its standard error is the test's own.
 program_run run_samtal(const std::string& folder, std::string_view input,
-                       rlim_t file_size_limit = RLIM_INFINITY);
+                       const run_limits& limits = {});
 
 // Runs the executable at `path` with `arguments` in `folder`, with `input`
 // as its whole standard input, and keeps its standard error apart.
 program_run run_command(const std::string& folder, const std::string& path,
                         const std::vector<std::string>& arguments,
-                        std::string_view input = {});
+                        std::string_view input = {},
+                        const run_limits& limits = {});
 
 // The path of an executable named `name` on PATH; empty when there is none.
 std::string find_on_path(const std::string& name);
