@@ -5,6 +5,7 @@
 
 #include <cerrno>
 
+#include "memory_file/save_signals.h"
 #include "posix/file_io.h"
 
 namespace samtal {
@@ -17,7 +18,13 @@ constexpr int write_flags = O_WRONLY | O_NOCTTY;
 // `existing`, or the mode a new file gets.
 bool make_temporary(file_replacement& file, const struct stat* existing) {
   file.temporary = ".samtal-XXXXXX";
+  hold_ending_signals();
   file.fd = create_unique_file(file.folder, file.temporary);
+  if (file.fd >= 0) {
+    file.temporary_entry =
+        remove_on_signal(file.folder, file.temporary.c_str(), nullptr);
+  }
+  release_ending_signals();
   if (file.fd < 0) {
     file.temporary.clear();
     return false;
@@ -85,7 +92,11 @@ bool open_target(file_replacement& file, const std::string& name) {
     file.folder = holding;
   }
   ::close(fd);
-  if (file.created) file.created_file = st;
+  if (file.created) {
+    file.created_file = st;
+    file.created_entry =
+        remove_on_signal(file.folder, file.target.c_str(), &file.created_file);
+  }
   return make_temporary(file, &st);
 }
 
@@ -93,6 +104,7 @@ void end_replacement(file_replacement& file) {
   if (file.folder >= 0) ::close(file.folder);
   file.folder = -1;
   file.active = false;
+  end_save_signals();
 }
 
 }  // namespace
@@ -103,6 +115,7 @@ bool begin_replacement(file_replacement& file, const std::string& name) {
   file.folder = open_folder_of(name, base);
   if (file.folder < 0) return false;
   file.active = true;
+  begin_save_signals();
   if (!open_target(file, base)) {
     abandon_replacement(file);
     return false;
@@ -125,6 +138,8 @@ bool finish_replacement(file_replacement& file) {
     abandon_replacement(file);
     return false;
   }
+  keep_on_signal(file.temporary_entry);
+  keep_on_signal(file.created_entry);
   file.temporary.clear();
   file.created = false;
   // Makes the rename itself durable.
@@ -139,6 +154,7 @@ void abandon_replacement(file_replacement& file) {
   file.fd = -1;
   if (!file.temporary.empty()) {
     ::unlinkat(file.folder, file.temporary.c_str(), 0);
+    keep_on_signal(file.temporary_entry);
     file.temporary.clear();
   }
   if (file.created) {
@@ -147,6 +163,7 @@ void abandon_replacement(file_replacement& file) {
         same_file(now, file.created_file)) {
       ::unlinkat(file.folder, file.target.c_str(), 0);
     }
+    keep_on_signal(file.created_entry);
     file.created = false;
   }
   end_replacement(file);

@@ -16,6 +16,11 @@
 // (/proc/self/fd/N, /dev/stdout), cannot be replaced and is written through
 // a descriptor opened on it instead, a regular file at its end. Opening
 // never waits: a FIFO without a reader fails at once.
+//
+// While a replacement is in progress, writes beyond the file-size limit or
+// to a pipe nobody reads fail rather than end the process, and SIGINT,
+// SIGTERM or SIGHUP remove the temporary file before they end it (see
+// save_signals.h). One replacement is in progress at a time.
 #ifndef SAMTAL_MEMORY_FILE_FILE_REPLACEMENT_H
 #define SAMTAL_MEMORY_FILE_FILE_REPLACEMENT_H
 
@@ -36,6 +41,8 @@ struct file_replacement {
   // led to no file), and is removed again should the replacement fail.
   bool created = false;
   struct stat created_file {};
+  int temporary_entry = -1;  // their entries in the list of files that a
+  int created_entry = -1;    // signal removes
 };
 
 // Opens the way to new contents for `name`; false, with nothing changed, when

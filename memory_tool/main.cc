@@ -222,7 +222,9 @@ int run(int argc, char** argv) {
 }  // namespace samtal
 
 int main(int argc, char** argv) {
-  // A closed output gives a failed write, reported, not a signal.
+  // A closed output, or one beyond the file-size limit, gives a failed
+  // write, reported, not a signal.
   std::signal(SIGPIPE, SIG_IGN);
+  std::signal(SIGXFSZ, SIG_IGN);
   return samtal::run(argc, argv);
 }

@@ -56,8 +56,8 @@ program_run run_child(const std::string& folder, const char* path,
       ::close(errors[0]);
       ::close(errors[1]);
     }
+    std::signal(SIGXFSZ, SIG_DFL);
     if (limits.file_size != RLIM_INFINITY) {
-      std::signal(SIGXFSZ, SIG_IGN);
       rlimit limit{limits.file_size, limits.file_size};
       ::setrlimit(RLIMIT_FSIZE, &limit);
     }
@@ -143,11 +143,15 @@ std::string find_on_path(const std::string& name) {
   return {};
 }
 
-pid_t start_samtal(const std::string& folder, std::string_view input) {
+pid_t start_samtal(const std::string& folder, std::string_view input,
+                   int ignored_signal) {
   const int input_fd = file_holding(input);
   const pid_t child = ::fork();
   if (child < 0) throw std::runtime_error("cannot start the program");
   if (child == 0) {
+    for (const int s : {SIGINT, SIGTERM, SIGHUP}) {
+      std::signal(s, s == ignored_signal ? SIG_IGN : SIG_DFL);
+    }
     const int null_fd = ::open("/dev/null", O_WRONLY);
     ::dup2(input_fd, 0);
     ::dup2(null_fd, 1);

@@ -20,8 +20,9 @@ struct program_run {
 };
 
 // Limits a program runs under. Beyond `file_size` bytes a write to a file
-// fails. A program still running after `seconds` is taken to hang and is
-// killed.
+// raises SIGXFSZ, as after `ulimit -f`; the program starts with that signal's
+// default action, which ends it, so it must see to the signal itself. A
+// program still running after `seconds` is taken to hang and is killed.
 struct run_limits {
   rlim_t file_size = RLIM_INFINITY;
   int seconds = 600;
@@ -44,8 +45,10 @@ std::string find_on_path(const std::string& name);
 
 // Starts the program in `folder` with `input` as its whole standard input and
 // its output thrown away, and returns at once with its process id; the caller
-// waits for it.
-pid_t start_samtal(const std::string& folder, std::string_view input);
+// waits for it. SIGINT, SIGTERM and SIGHUP start with their default actions,
+// except `ignored_signal` (if not 0), which starts ignored, as under nohup.
+pid_t start_samtal(const std::string& folder, std::string_view input,
+                   int ignored_signal = 0);
 
 }  // namespace samtal::testing
 
