@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <new>
 
 #include "memory_file/save_signals.h"
 #include "posix/file_io.h"
@@ -18,13 +19,11 @@ constexpr int write_flags = O_WRONLY | O_NOCTTY;
 // `existing`, or the mode a new file gets.
 bool make_temporary(file_replacement& file, const struct stat* existing) {
   file.temporary = ".samtal-XXXXXX";
-  hold_ending_signals();
   file.fd = create_unique_file(file.folder, file.temporary);
   if (file.fd >= 0) {
     file.temporary_entry =
         remove_on_signal(file.folder, file.temporary.c_str(), nullptr);
   }
-  release_ending_signals();
   if (file.fd < 0) {
     file.temporary.clear();
     return false;
@@ -116,11 +115,18 @@ bool begin_replacement(file_replacement& file, const std::string& name) {
   if (file.folder < 0) return false;
   file.active = true;
   begin_save_signals();
-  if (!open_target(file, base)) {
-    abandon_replacement(file);
-    return false;
+  // Whatever is created here is listed for removal before an ending signal
+  // can come.
+  hold_ending_signals();
+  bool opened = false;
+  try {
+    opened = open_target(file, base);
+  } catch (const std::bad_alloc&) {
+    // Out of memory for a name: the replacement cannot begin.
   }
-  return true;
+  if (!opened) abandon_replacement(file);
+  release_ending_signals();
+  return opened;
 }
 
 bool finish_replacement(file_replacement& file) {

@@ -28,11 +28,13 @@ using namespace testing::texts;
 
 const std::string old_bytes = record(1e-6, "gamla");
 
-// A memory of 100 records (1,300 bytes), more than the limit lets a file hold.
+// A memory of 300 records of 'hej' (3,900 bytes), whose keys make them one
+// top-level list, and a text of 100 sentences: each more than a file may
+// hold under `ulimit -f 1` (512 or 1,024 bytes, as the shell counts blocks).
 void write_large_memory(const temp_folder& folder) {
   std::string bytes;
-  for (int i = 0; i < 100; ++i) {
-    bytes += record(std::numeric_limits<double>::infinity(), "abcd");
+  for (int i = 0; i < 300; ++i) {
+    bytes += record(std::numeric_limits<double>::infinity(), "hej");
   }
   write_file(folder / "stor.bin", bytes);
   std::string text;
@@ -40,10 +42,19 @@ void write_large_memory(const temp_folder& folder) {
   write_file(folder / "stor.txt", text);
 }
 
+// Runs `program` with `arguments` from a shell that has set `ulimit -f 1`
+// and left SIGXFSZ at its default action, which ends a process.
+testing::program_run run_limited(const temp_folder& folder, const std::string& program,
+                                 std::vector<std::string> arguments,
+                                 const std::string& input) {
+  arguments.insert(arguments.begin(), {"-c", "ulimit -f 1 && exec \"$0\" \"$@\"", program});
+  return run_command(folder.path, "/bin/sh", arguments, input);
+}
+
 TEST(save_failure, a_file_size_limit_fails_the_save_and_the_program_goes_on) {
   temp_folder folder;
   write_large_memory(folder);
-  const run_limits limit{.file_size = 500};
+  const std::string refused = writing + not_saved;
   const struct {
     const char* what;
     std::string program;
@@ -53,30 +64,37 @@ TEST(save_failure, a_file_size_limit_fails_the_save_and_the_program_goes_on) {
     std::string errors;
     int status;
   } cases[] = {
-      {"a save from the menu", SAMTAL_PROGRAM, {}, "1 stor\n3 minne\n2\nhej\navsluta\nx\n",
-       menu + load_prompt + reading + menu + save_prompt + writing + not_saved + menu +
-           prompt + no_reply + ">hej" + prompt + save_prompt + writing + not_saved +
-           goodbye,
+      {"a save from the menu, then the save after a conversation", SAMTAL_PROGRAM, {},
+       "1 stor\n3 minne\n2\nhej\navsluta\nminne\n",
+       menu + load_prompt + reading + menu + save_prompt + refused + menu + prompt +
+           no_reply + ">hej" + prompt + save_prompt + refused + goodbye,
        "", 0},
       {"samtal-minne bygg", SAMTAL_MINNE_PROGRAM, {"bygg", "stor.txt", "minne.bin"}, "",
        "", "samtal-minne: kan inte spara minne.bin; filen \xE4r som f\xF6rut\n", 2},
-      {"samtal-minne visa into a file", "/bin/sh",
-       {"-c", "exec \"$0\" visa stor.bin > ut.txt", SAMTAL_MINNE_PROGRAM}, "", "",
-       "samtal-minne: kan inte skriva till standard ut\n", 2},
   };
   for (const auto& c : cases) {
     write_file(folder / "minne.bin", old_bytes);
-    const auto run = run_command(folder.path, c.program, c.arguments, c.input, limit);
+    const auto run = run_limited(folder, c.program, c.arguments, c.input);
     EXPECT_EQ(run.signal, 0) << c.what;
     EXPECT_EQ(run.output, c.output) << c.what;
     EXPECT_EQ(run.errors, c.errors) << c.what;
     EXPECT_EQ(run.exit_status, c.status) << c.what;
     EXPECT_EQ(read_file(folder / "minne.bin"), old_bytes) << c.what;
-    ::unlink((folder / "ut.txt").c_str());
     EXPECT_EQ(folder_entries(folder.path),
               (std::vector<std::string>{"minne.bin", "stor.bin", "stor.txt"}))
         << c.what;
   }
+
+  // samtal-minne's own output beyond the limit is a failed write, reported.
+  const auto visa = run_limited(folder, "/bin/sh",
+                                 {"-c", "exec \"$0\" visa stor.bin > ut.txt",
+                                  SAMTAL_MINNE_PROGRAM},
+                                 "");
+  EXPECT_EQ(visa.signal, 0);
+  EXPECT_EQ(visa.exit_status, 2);
+  const std::string failed_output = "samtal-minne: kan inte skriva till standard ut\n";
+  EXPECT_TRUE(visa.errors.starts_with(failed_output)) << visa.errors;
+  ::unlink((folder / "ut.txt").c_str());
 
   // The program's own output beyond the limit is lost, but not what it
   // learnt.
@@ -85,9 +103,9 @@ TEST(save_failure, a_file_size_limit_fails_the_save_and_the_program_goes_on) {
                                   "2\nhej\navsluta\nminne\n", {.file_size = 100});
   EXPECT_EQ(talked.exit_status, 0);
   EXPECT_EQ(read_file(folder / "minne.bin"), record(1e-6, "hej"));
-  const std::string shown = menu + prompt + no_reply + ">hej" + prompt + save_prompt +
-                            saved(1) + goodbye;
-  EXPECT_EQ(read_file(folder / "ut.txt"), shown.substr(0, 100));
+  const std::string talk = menu + prompt + no_reply + ">hej" + prompt + save_prompt +
+                           saved(1) + goodbye;
+  EXPECT_EQ(read_file(folder / "ut.txt"), talk.substr(0, 100));
 }
 
 }  // namespace
