@@ -11,6 +11,7 @@
 #include "memory_file/record_reader.h"
 #include "memory_file/record_writer.h"
 #include "posix/file_io.h"
+#include "store/list_index.h"
 #include "store/node.h"
 
 namespace samtal {
@@ -91,9 +92,7 @@ int load_memory(std::string& name, std::string& messages) {
   reader.fd = fd;
   double key = 0.0;
   if (read_key(reader, key) && key > 0.0) {
-    link* end = &memory_root;
-    while (*end != nullptr) end = &(*end)->sibling;
-    read_node(reader, end, key);
+    read_node(reader, list_end(&memory_root), key);
   }
   ::close(fd);
   return 1;
