@@ -5,6 +5,8 @@
 // afterwards.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <pty.h>
+#include <termios.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -260,6 +262,32 @@ TEST(save_target, a_descriptor_is_written_through) {
   EXPECT_EQ(without(written, hej_file), "f\xF6re\n" + hej_saved);
   EXPECT_EQ(folder_entries(folder.path),
             (std::vector<std::string>{"minne.txt", "ut.bin", "ut.txt"}));
+}
+
+// A terminal (a pseudo-terminal, in raw mode so that no byte is changed on
+// the way) is written through, and its bytes are the memory's.
+TEST(save_target, a_terminal_is_written_through) {
+  temp_folder folder;
+  int terminal = -1;
+  int device = -1;
+  char device_name[PATH_MAX];
+  ASSERT_EQ(::openpty(&terminal, &device, device_name, nullptr, nullptr), 0);
+  termios raw{};
+  ASSERT_EQ(::tcgetattr(device, &raw), 0);
+  ::cfmakeraw(&raw);
+  ASSERT_EQ(::tcsetattr(device, TCSANOW, &raw), 0);
+  ASSERT_EQ(::symlink(device_name, (folder / "tty.bin").c_str()), 0);
+
+  const auto run = run_samtal(folder.path, talk_and_save_as("tty"), short_run);
+  EXPECT_EQ(run.output, hej_saved);
+  // The program has ended: what it wrote waits at the terminal.
+  ASSERT_EQ(::fcntl(terminal, F_SETFL, O_NONBLOCK), 0);
+  char bytes[64];
+  const ssize_t n = ::read(terminal, bytes, sizeof bytes);
+  EXPECT_EQ(std::string(bytes, static_cast<std::size_t>(std::max<ssize_t>(n, 0))), hej_file);
+  ::close(device);
+  ::close(terminal);
+  EXPECT_EQ(folder_entries(folder.path), std::vector<std::string>{"tty.bin"});
 }
 
 // A name as long as the system allows (PATH_MAX with its NUL) is saved and
