@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
 #include <string>
 #include <vector>
 
@@ -133,6 +134,13 @@ TEST_F(list_index_test, sentences_crafted_against_an_unkeyed_hash_cost_a_few_pro
       {"crafted", testing::crafted_sentences(count + 1'000)},
       {"ordinary", testing::ordinary_sentences(count + 1'000)},
   };
+  // They are what they claim: different, and in the first 256 slots of a
+  // table of 2^18 under the unkeyed hash.
+  const std::vector<std::string>& crafted = cases[0].texts;
+  EXPECT_EQ(std::set<std::string>(crafted.begin(), crafted.end()).size(), crafted.size());
+  for (const std::string& text : crafted) {
+    ASSERT_LT(testing::unkeyed_hash(text) & ((1u << 18) - 1), 256u) << text;
+  }
   for (const auto& c : cases) {
     testing::forget_memory();
     std::vector<link*> filed;
