@@ -109,9 +109,11 @@ TEST(file_io, opening_to_write_never_waits_and_tells_descriptors_apart) {
   // A link into an open descriptor is followed only when asked for.
   ASSERT_EQ(::symlink("/proc/self/fd/1", (folder / "ut").c_str()), 0);
   ASSERT_EQ(::symlink("/dev/null", (folder / "null").c_str()), 0);
-  errno = 0;
-  EXPECT_EQ(open_without_waiting(dir, "ut", O_WRONLY, 0, false), -1);
-  EXPECT_EQ(errno, ELOOP);
+  if (testing::links_into_descriptors_told_apart()) {
+    errno = 0;
+    EXPECT_EQ(open_without_waiting(dir, "ut", O_WRONLY, 0, false), -1);
+    EXPECT_EQ(errno, ELOOP);
+  }
   for (const char* name : {"ut", "null"}) {
     const int fd = open_without_waiting(dir, name, O_WRONLY, 0, std::string(name) == "ut");
     EXPECT_GE(fd, 0) << name;

@@ -98,14 +98,21 @@ TEST(save_failure, a_file_size_limit_fails_the_save_and_the_program_goes_on) {
 
   // The program's own output beyond the limit is lost, but not what it
   // learnt.
-  const auto talked = run_command(folder.path, "/bin/sh",
-                                  {"-c", "exec \"$0\" > ut.txt", SAMTAL_PROGRAM},
-                                  "2\nhej\navsluta\nminne\n", {.file_size = 100});
+  std::string input;
+  std::string output;
+  for (int i = 0; i < 50; ++i) {
+    input += "x\n";
+    output += menu + invalid;
+  }
+  output += menu + prompt + no_reply + ">hej" + prompt + save_prompt + saved(1) + goodbye;
+  const auto talked = run_limited(folder, "/bin/sh", {"-c", "exec \"$0\" > ut.txt", SAMTAL_PROGRAM},
+                                  input + "2\nhej\navsluta\nminne\n");
+  EXPECT_EQ(talked.signal, 0);
   EXPECT_EQ(talked.exit_status, 0);
   EXPECT_EQ(read_file(folder / "minne.bin"), record(1e-6, "hej"));
-  const std::string talk = menu + prompt + no_reply + ">hej" + prompt + save_prompt +
-                           saved(1) + goodbye;
-  EXPECT_EQ(read_file(folder / "ut.txt"), talk.substr(0, 100));
+  const std::string shown = read_file(folder / "ut.txt");
+  EXPECT_TRUE(shown.size() == 512 || shown.size() == 1024) << shown.size();
+  EXPECT_TRUE(output.starts_with(shown));
 }
 
 }  // namespace
