@@ -65,6 +65,9 @@ hash_key drawn_key() {
   return key;
 }
 
+// Drawn when the process starts.
+const hash_key process_secret = drawn_key();
+
 }  // namespace
 
 std::uint64_t keyed_hash(const hash_key& key, std::string_view text) {
@@ -81,8 +84,7 @@ std::uint64_t keyed_hash(const hash_key& key, std::string_view text) {
 }
 
 std::uint64_t hash_text(std::string_view text) {
-  static const hash_key secret = drawn_key();
-  return keyed_hash(secret, text);
+  return keyed_hash(process_secret, text);
 }
 
 }  // namespace samtal

@@ -1,6 +1,6 @@
 // The hash of a sentence's text for the lookup index: SipHash-2-4, keyed
-// with a secret drawn from the system's random source when the process first
-// hashes a text. Without the secret nobody can choose texts that fall into
+// with a secret drawn from the system's random source when the process
+// starts. Without the secret nobody can choose texts that fall into
 // the same slots, so no memory file can make lookups slower than a scan.
 #ifndef SAMTAL_STORE_TEXT_HASH_H
 #define SAMTAL_STORE_TEXT_HASH_H
