@@ -101,19 +101,28 @@ std::string list_file() {
   return name;
 }
 
-// The file loaded state.range(0) times into one memory.
+bool load_times(const std::string& file, std::int64_t times) {
+  std::string messages;
+  for (std::int64_t k = 0; k < times; ++k) {
+    std::string name = file;
+    messages.clear();
+    if (load_memory(name, messages) != 1) return false;
+  }
+  return true;
+}
+
+// The file loaded state.range(0) times into one memory. A first round,
+// not measured, has the system map and clear the memory the nodes take,
+// which the measured rounds then reuse.
 void repeated_loads(benchmark::State& state) {
   const std::string file = list_file();
-  std::string messages;
+  reuse_all_nodes();
+  load_times(file, state.range(0));
   for (auto _ : state) {
     state.PauseTiming();
     reuse_all_nodes();
     state.ResumeTiming();
-    for (std::int64_t k = 0; k < state.range(0); ++k) {
-      std::string name = file;
-      messages.clear();
-      if (load_memory(name, messages) != 1) state.SkipWithError("load failed");
-    }
+    if (!load_times(file, state.range(0))) state.SkipWithError("load failed");
   }
   reuse_all_nodes();
 }
@@ -122,7 +131,7 @@ BENCHMARK(first_lookup)->ArgName("crafted")->Arg(0)->Arg(1)
     ->Iterations(5)->Unit(benchmark::kMillisecond);
 BENCHMARK(later_lookups)->ArgName("crafted")->Arg(0)->Arg(1);
 BENCHMARK(repeated_loads)->ArgName("loads")->Arg(250)->Arg(1'000)
-    ->Iterations(3)->Unit(benchmark::kMillisecond);
+    ->Iterations(5)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
