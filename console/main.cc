@@ -15,9 +15,10 @@ int main(int argc, char** argv) {
   if (const int status = samtal::answer_command_line(argc, argv); status >= 0) {
     return status;
   }
-  // A closed output must not end the program before it has saved what it
-  // learnt; output is dropped instead.
+  // A closed output, or one beyond the file-size limit, must not end the
+  // program before it has saved what it learnt; output is dropped instead.
   std::signal(SIGPIPE, SIG_IGN);
+  std::signal(SIGXFSZ, SIG_IGN);
   samtal::console c;
   samtal::open_console(c, 0, 1);
   const int status = samtal::run_program(c);

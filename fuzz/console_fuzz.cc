@@ -23,7 +23,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <csignal>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -120,8 +119,8 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
   folder_mounted = mount_small_tmpfs();
   if (!folder_mounted) {
     // A save that would grow a file past the limit then fails as on a full
-    // disk (EFBIG; the signal is ignored while an input runs), and memories
-    // stay as small.
+    // disk (a save ignores SIGXFSZ, so the write fails with EFBIG), and
+    // memories stay as small.
     const rlimit small_files{largest_file, largest_file};
     if (::setrlimit(RLIMIT_FSIZE, &small_files) != 0) fail("cannot limit file sizes");
   }
@@ -144,9 +143,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // meaning. A crash report's artifact is written while it is, so give the
   // fuzzer an absolute -artifact_prefix.
   if (::chdir(folder.c_str()) != 0) fail("cannot enter", folder);
-  // The fuzzer's own handler would take a file grown past the limit for a
-  // crash; here it is a failed save.
-  if (!folder_mounted) ::signal(SIGXFSZ, SIG_IGN);
   empty_folder();
   write_example();
   reuse_all_nodes();

@@ -1,121 +1,178 @@
 #include "memory_file/file_replacement.h"
 
 #include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdlib>
-#include <vector>
+#include <new>
+
+#include "memory_file/save_signals.h"
+#include "posix/file_io.h"
 
 namespace samtal {
 
 namespace {
 
-// As many links as the system itself follows before it gives up.
-constexpr int most_link_hops = 40;
+constexpr int write_flags = O_WRONLY | O_NOCTTY;
 
-// The folder part of a path, with its slash ("" for a bare name).
-std::string folder_of(const std::string& path) {
-  const auto slash = path.rfind('/');
-  return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
-}
-
-// Follows symbolic links from `name` to the file they lead to, which need
-// not exist yet. False when the links run in a loop or cannot be read.
-bool follow_links(const std::string& name, std::string& target) {
-  target = name;
-  for (int hop = 0; hop <= most_link_hops; ++hop) {
-    struct stat st;
-    if (::lstat(target.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return true;
-    std::vector<char> to(static_cast<std::size_t>(st.st_size) + 256);
-    const ssize_t n = ::readlink(target.c_str(), to.data(), to.size());
-    if (n <= 0 || static_cast<std::size_t>(n) == to.size()) return false;
-    std::string next(to.data(), static_cast<std::size_t>(n));
-    target = next.front() == '/' ? next : folder_of(target) + next;
+// Makes the temporary file beside the target, with the mode (and owner) of
+// `existing`, or the mode a new file gets.
+bool make_temporary(file_replacement& file, const struct stat* existing) {
+  file.temporary = ".samtal-XXXXXX";
+  file.fd = create_unique_file(file.folder, file.temporary);
+  if (file.fd >= 0) {
+    file.temporary_entry =
+        remove_on_signal(file.folder, file.temporary.c_str(), nullptr);
   }
-  return false;
+  if (file.fd < 0) {
+    file.temporary.clear();
+    return false;
+  }
+  if (existing != nullptr &&
+      ::fchown(file.fd, existing->st_uid, existing->st_gid) != 0) {
+    // Not allowed to give the file away: it keeps this process's owner.
+  }
+  mode_t mode;
+  if (existing != nullptr) {
+    mode = existing->st_mode & 07777;
+  } else {
+    mode = ::umask(0);
+    ::umask(mode);
+    mode = 0666 & ~mode;
+  }
+  return ::fchmod(file.fd, mode) == 0;
 }
 
-mode_t new_file_mode() {
-  const mode_t mask = ::umask(0);
-  ::umask(mask);
-  return 0666 & ~mask;
-}
+// Finds what `name` in file.folder leads to, the system following the
+// links, and prepares to write it: directly, or through a temporary file in
+// the folder that holds it (file.folder and file.target then name it).
+bool open_target(file_replacement& file, const std::string& name) {
+  int fd = open_without_waiting(file.folder, name, write_flags, 0, false);
+  bool through_descriptor = false;
+  if (fd < 0 && errno == ELOOP) {
+    // A link into an open descriptor (links in a loop fail again).
+    fd = open_without_waiting(file.folder, name, write_flags | O_APPEND, 0, true);
+    through_descriptor = fd >= 0;
+  }
+  if (fd < 0 && errno == ENOENT) {
+    struct stat st;
+    if (::fstatat(file.folder, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
+      if (errno != ENOENT) return false;
+      file.target = name;
+      return make_temporary(file, nullptr);
+    }
+    if (!S_ISLNK(st.st_mode)) return false;
+    fd = open_without_waiting(file.folder, name, write_flags | O_CREAT, 0666, false);
+    file.created = fd >= 0;
+  }
+  if (fd < 0) return false;
 
-void close_quietly(int& fd) {
-  if (fd >= 0) ::close(fd);
-  fd = -1;
-}
-
-// Makes the rename itself durable.
-void sync_folder(const std::string& path) {
-  const std::string folder = folder_of(path);
-  const int fd = ::open(folder.empty() ? "." : folder.c_str(),
-                        O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) return;
-  ::fsync(fd);
+  struct stat st;
+  if (::fstat(fd, &st) != 0) {
+    ::close(fd);
+    return false;
+  }
+  if (through_descriptor || !S_ISREG(st.st_mode)) {
+    file.fd = fd;
+    return true;
+  }
+  struct stat named;
+  if (::fstatat(file.folder, name.c_str(), &named, AT_SYMLINK_NOFOLLOW) == 0 &&
+      same_file(named, st)) {
+    file.target = name;
+  } else {
+    // Reached through a link: the file is replaced in its own folder.
+    const int holding = open_folder_holding(fd, file.target);
+    if (holding < 0) {
+      ::close(fd);
+      return false;
+    }
+    ::close(file.folder);
+    file.folder = holding;
+  }
   ::close(fd);
+  if (file.created) {
+    file.created_file = st;
+    file.created_entry =
+        remove_on_signal(file.folder, file.target.c_str(), &file.created_file);
+  }
+  return make_temporary(file, &st);
+}
+
+void end_replacement(file_replacement& file) {
+  if (file.folder >= 0) ::close(file.folder);
+  file.folder = -1;
+  file.active = false;
+  end_save_signals();
 }
 
 }  // namespace
 
 bool begin_replacement(file_replacement& file, const std::string& name) {
   file = file_replacement();
-  if (!follow_links(name, file.target)) return false;
-
-  struct stat st;
-  const bool exists = ::stat(file.target.c_str(), &st) == 0;
-  if (!exists && errno != ENOENT) return false;
-  if (exists && !S_ISREG(st.st_mode)) {
-    file.fd = ::open(file.target.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
-    return file.fd >= 0;
+  std::string base;
+  file.folder = open_folder_of(name, base);
+  if (file.folder < 0) return false;
+  file.active = true;
+  begin_save_signals();
+  // Whatever is created here is listed for removal before an ending signal
+  // can come.
+  hold_ending_signals();
+  bool opened = false;
+  try {
+    opened = open_target(file, base);
+  } catch (const std::bad_alloc&) {
+    // Out of memory for a name: the replacement cannot begin.
   }
-  // A file that could not be opened for writing in place is not replaced.
-  if (exists && ::faccessat(AT_FDCWD, file.target.c_str(), W_OK, AT_EACCESS) != 0) {
-    return false;
-  }
-
-  file.temporary = folder_of(file.target) + ".samtal-XXXXXX";
-  file.fd = ::mkostemp(file.temporary.data(), O_CLOEXEC);
-  if (file.fd < 0) {
-    file.temporary.clear();
-    return false;
-  }
-  if (exists && ::fchown(file.fd, st.st_uid, st.st_gid) != 0) {
-    // Not allowed to give the file away: it keeps this process's owner.
-  }
-  const mode_t mode = exists ? (st.st_mode & 07777) : new_file_mode();
-  if (::fchmod(file.fd, mode) != 0) {
-    abandon_replacement(file);
-    return false;
-  }
-  return true;
+  if (!opened) abandon_replacement(file);
+  release_ending_signals();
+  return opened;
 }
 
 bool finish_replacement(file_replacement& file) {
-  if (file.temporary.empty()) {
-    const bool closed = ::close(file.fd) == 0;
-    file.fd = -1;
-    return closed;
-  }
-  const bool synced = ::fsync(file.fd) == 0;
+  if (!file.active) return false;
+  const bool synced = file.temporary.empty() || ::fsync(file.fd) == 0;
   const bool closed = ::close(file.fd) == 0;
   file.fd = -1;
+  if (file.temporary.empty()) {
+    end_replacement(file);
+    return closed;
+  }
   if (!synced || !closed ||
-      ::rename(file.temporary.c_str(), file.target.c_str()) != 0) {
+      ::renameat(file.folder, file.temporary.c_str(), file.folder,
+                 file.target.c_str()) != 0) {
     abandon_replacement(file);
     return false;
   }
+  keep_on_signal(file.temporary_entry);
+  keep_on_signal(file.created_entry);
   file.temporary.clear();
-  sync_folder(file.target);
+  file.created = false;
+  // Makes the rename itself durable.
+  ::fsync(file.folder);
+  end_replacement(file);
   return true;
 }
 
 void abandon_replacement(file_replacement& file) {
-  close_quietly(file.fd);
-  if (!file.temporary.empty()) ::unlink(file.temporary.c_str());
-  file.temporary.clear();
+  if (!file.active) return;
+  if (file.fd >= 0) ::close(file.fd);
+  file.fd = -1;
+  if (!file.temporary.empty()) {
+    ::unlinkat(file.folder, file.temporary.c_str(), 0);
+    keep_on_signal(file.temporary_entry);
+    file.temporary.clear();
+  }
+  if (file.created) {
+    struct stat now;
+    if (::fstatat(file.folder, file.target.c_str(), &now, AT_SYMLINK_NOFOLLOW) == 0 &&
+        same_file(now, file.created_file)) {
+      ::unlinkat(file.folder, file.target.c_str(), 0);
+    }
+    keep_on_signal(file.created_entry);
+    file.created = false;
+  }
+  end_replacement(file);
 }
 
 }  // namespace samtal

@@ -1,23 +1,48 @@
 // Replacing what a file name holds so that a failure never destroys the old
-// contents: the new bytes go to a temporary file in the same folder, which is
-// flushed to disk and then renamed over the name, so the name holds either
-// the old file or the new one, whole.
+// contents: the new bytes go to a temporary file in the folder of the file
+// being replaced, which is flushed to disk and then renamed over it, so the
+// name holds either the old file or the new one, whole.
 //
-// A name that is a symbolic link replaces the file it leads to. An existing
-// file keeps its permission bits (and its owner, where the process may set
-// it). A name that leads to something other than a regular file (a device, a
-// pipe) is written directly, as it cannot be replaced.
+// Names are resolved by the system, relative to the opened folder, so any
+// name within the system's limits can be replaced. Symbolic links are
+// followed only as the system follows them, with its protections (a link
+// that fs.protected_symlinks forbids to follow is not followed, and the
+// replacement fails): a link that may be followed replaces the file it leads
+// to, and one that leads to no file yet creates it there. An existing file
+// keeps its permission bits (and its owner, where the process may set it).
+//
+// A name that leads to something other than a regular file (a device, a
+// FIFO, a terminal), or that leads through an open descriptor
+// (/proc/self/fd/N, /dev/stdout), cannot be replaced and is written through
+// a descriptor opened on it instead, a regular file at its end. Opening
+// never waits: a FIFO without a reader fails at once.
+//
+// While a replacement is in progress, writes beyond the file-size limit or
+// to a pipe nobody reads fail rather than end the process, and SIGINT,
+// SIGTERM or SIGHUP remove the temporary file before they end it (see
+// save_signals.h). One replacement is in progress at a time.
 #ifndef SAMTAL_MEMORY_FILE_FILE_REPLACEMENT_H
 #define SAMTAL_MEMORY_FILE_FILE_REPLACEMENT_H
+
+#include <sys/stat.h>
 
 #include <string>
 
 namespace samtal {
 
 struct file_replacement {
-  std::string target;     // the file the name leads to
-  std::string temporary;  // empty when the target is written directly
+  bool active = false;    // begun and not yet finished or abandoned
+  int folder = -1;        // the folder that holds the file being replaced
+  std::string target;     // the file's name there
+  std::string temporary;  // the new contents' name there; empty when the
+                          // target is written directly
   int fd = -1;            // where the new contents are written
+  // The target was created, empty, by this replacement (through a link that
+  // led to no file), and is removed again should the replacement fail.
+  bool created = false;
+  struct stat created_file {};
+  int temporary_entry = -1;  // their entries in the list of files that a
+  int created_entry = -1;    // signal removes
 };
 
 // Opens the way to new contents for `name`; false, with nothing changed, when

@@ -2,12 +2,16 @@
 
 #include <unistd.h>
 
+#include <new>
+
+#include "memory_file/allocation_faults.h"
 #include "memory_file/file_replacement.h"
 #include "memory_file/out_of_place.h"
 #include "memory_file/record_format.h"
 #include "memory_file/record_reader.h"
 #include "memory_file/record_writer.h"
 #include "posix/file_io.h"
+#include "store/list_index.h"
 #include "store/node.h"
 
 namespace samtal {
@@ -22,21 +26,29 @@ memory_file_written write_memory_file(const std::string& path,
                                       const node* first) {
   memory_file_written result;
   file_replacement file;
-  if (!begin_replacement(file, path)) return result;
-  result.opened = true;
-
-  record_writer writer;
-  writer.fd = file.fd;
-  result.records = write_node(writer, first, first_key);
-  const bool written = flush_records(writer);
-  if (!written) abandon_replacement(file);
-  if (!written || !finish_replacement(file)) return result;
-  result.whole = true;
-
-  // Only a node more links deep than the format keeps apart can move.
-  if (writer.deepest > deepest_safe_link) {
-    result.out_of_place = count_records_out_of_place(first);
+  begin_save_allocations();
+  // Running out of memory anywhere in a save fails the save: the old file
+  // stays as it was and no temporary file is left.
+  try {
+    if (begin_replacement(file, path)) {
+      result.opened = true;
+      record_writer writer;
+      writer.fd = file.fd;
+      result.records = write_node(writer, first, first_key);
+      // Only a node more links deep than the format keeps apart can move.
+      // Counted before the file is replaced, so that a count that cannot be
+      // made fails the save too.
+      if (flush_records(writer) && writer.deepest > deepest_safe_link) {
+        result.out_of_place = count_records_out_of_place(first);
+      }
+      if (!writer.failed && finish_replacement(file)) result.whole = true;
+    }
+  } catch (const std::bad_alloc&) {
+    result.records = 0;
+    result.out_of_place = 0;
   }
+  abandon_replacement(file);
+  end_save_allocations();
   return result;
 }
 
@@ -80,9 +92,7 @@ int load_memory(std::string& name, std::string& messages) {
   reader.fd = fd;
   double key = 0.0;
   if (read_key(reader, key) && key > 0.0) {
-    link* end = &memory_root;
-    while (*end != nullptr) end = &(*end)->sibling;
-    read_node(reader, end, key);
+    read_node(reader, list_end(&memory_root), key);
   }
   ::close(fd);
   return 1;

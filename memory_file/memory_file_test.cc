@@ -72,9 +72,11 @@ TEST_F(memory_file, a_load_appends_to_the_top_level_list) {
   write_file(folder / "minne.bin", worked_example_bytes);
   link* first = find_or_add_sentence(&memory_root, "tjena");
   load("minne");
+  // Filed after a load, before the next: the next load goes after it.
+  find_or_add_sentence(&memory_root, "ny");
   load("minne");
   EXPECT_EQ(describe(memory_root),
-            "tjen|a\n" + worked_example_text + worked_example_text);
+            "tjen|a\n" + worked_example_text + "ny\n" + worked_example_text);
   // Lookups find the first copy.
   link* hej = find_or_add_sentence(&memory_root, "hej");
   EXPECT_EQ(hej, &memory_root->sibling);

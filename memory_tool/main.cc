@@ -280,7 +280,9 @@ int run(int argc, char** argv) {
 
 int main(int argc, char** argv) {
   std::setlocale(LC_CTYPE, "");  // for the messages' encoding
-  // A closed output gives a failed write, reported, not a signal.
+  // A closed output, or one beyond the file-size limit, gives a failed
+  // write, reported, not a signal.
   std::signal(SIGPIPE, SIG_IGN);
+  std::signal(SIGXFSZ, SIG_IGN);
   return samtal::run(argc, argv);
 }

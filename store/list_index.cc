@@ -6,12 +6,18 @@
 #include <vector>
 
 #include "store/sentence.h"
+#include "store/text_hash.h"
 
 namespace samtal {
 
 namespace {
 
+// What the store knows of one list: always its first and its last sentence
+// as far as it has been followed; for a list that has been indexed, also the
+// first chunk of every sentence and the hash table.
 struct list_index {
+  node* head = nullptr;  // the list's first sentence when it was first seen
+  node* last = nullptr;  // the last sentence known to be in the list
   std::vector<node*> firsts;  // the first chunk of each sentence, in order
   // Open addressing with linear probing: 0 is an empty slot, p + 1 the
   // sentence at position p. Never more than half full; the size is a power
@@ -21,20 +27,10 @@ struct list_index {
   std::size_t distinct = 0;  // occupied slots
 };
 
-// Keyed by the address of each indexed list's head link.
+// Keyed by the address of each list's head link.
 std::unordered_map<link*, list_index> indexes;
 
-std::uint64_t hash_text(std::string_view text) {
-  std::uint64_t h = 0xCBF29CE484222325ull;  // FNV-1a, then a final mix
-  for (const char c : text) {
-    h ^= static_cast<unsigned char>(c);
-    h *= 0x100000001B3ull;
-  }
-  h ^= h >> 33;
-  h *= 0xFF51AFD7ED558CCDull;
-  h ^= h >> 33;
-  return h;
-}
+std::uint64_t probe_steps = 0;
 
 // The whole text of the sentence whose first chunk is `first`.
 const std::string& sentence_text(const node* first) {
@@ -54,6 +50,7 @@ std::size_t probe(list_index& index, link* list, std::string_view text,
                   std::uint64_t hash, link*& found) {
   const std::size_t mask = index.slots.size() - 1;
   for (std::size_t i = hash & mask;; i = (i + 1) & mask) {
+    ++probe_steps;
     const std::uint32_t held = index.slots[i];
     found = nullptr;
     if (held == 0) return i;
@@ -88,14 +85,23 @@ void add(list_index& index, link* list, node* first) {
   ++index.distinct;
 }
 
+// What is known of the non-empty list at `list`.
+list_index& known(link* list) {
+  list_index& index = indexes[list];
+  if (index.head != *list) {
+    index = list_index();
+    index.head = *list;
+    index.last = *list;
+  }
+  return index;
+}
+
 // The index of the non-empty list at `list`, holding every sentence in it.
 list_index& caught_up(link* list) {
-  list_index& index = indexes[list];
-  if (!index.firsts.empty() && index.firsts.front() != *list) {
-    index = list_index();
-  }
+  list_index& index = known(list);
   node* n = index.firsts.empty() ? *list : index.firsts.back()->sibling;
   for (; n != nullptr; n = n->sibling) add(index, list, n);
+  index.last = index.firsts.back();
   return index;
 }
 
@@ -109,6 +115,7 @@ link* find_or_add_indexed(link* list, std::string_view text) {
   link* end = &index.firsts.back()->sibling;
   link* last = add_sentence(end, text);
   add(index, list, *end);
+  index.last = *end;
   return last;
 }
 
@@ -132,6 +139,15 @@ link* sentence_at(link* list, std::size_t position) {
   for (; position > 0; --position) list = &(*list)->sibling;
   return list;
 }
+
+link* list_end(link* list) {
+  if (*list == nullptr) return list;
+  list_index& index = known(list);
+  while (index.last->sibling != nullptr) index.last = index.last->sibling;
+  return &index.last->sibling;
+}
+
+std::uint64_t index_probe_steps() { return probe_steps; }
 
 void drop_list_indexes() { indexes.clear(); }
 

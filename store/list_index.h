@@ -7,7 +7,8 @@
 // list that a walk has followed past list_index_threshold sentences. Per
 // list it holds the first chunk of every sentence in list order, and a hash
 // table from a sentence's whole text to its position, which for each distinct
-// text holds only the earliest sentence with it.
+// text holds only the earliest sentence with it; its hash is keyed with a
+// secret of the process (store/text_hash.h).
 //
 // Lists only ever grow at their end (by filing a sentence or by loading a
 // memory file) and nodes never move, so an index is keyed by the address of
@@ -20,6 +21,7 @@
 #define SAMTAL_STORE_LIST_INDEX_H
 
 #include <cstddef>
+#include <cstdint>
 #include <string_view>
 
 #include "store/node.h"
@@ -41,6 +43,16 @@ std::size_t count_sentences(link* list);
 // The link that holds the first chunk of the sentence at `position` (from 0)
 // of the list at `list`; `position` is below the list's length.
 link* sentence_at(link* list, std::size_t position);
+
+// The empty link at the end of the list at `list`, which may be empty. The
+// store keeps the last sentence it has seen of each list it was asked
+// about and goes on from there, so finding the end again after n more
+// sentences were appended costs n steps, however long the list is.
+link* list_end(link* list);
+
+// Slots looked at by every lookup in every index so far: what the hash
+// table costs, which no choice of texts may drive up.
+std::uint64_t index_probe_steps();
 
 // Drops every index; they are built again when needed.
 void drop_list_indexes();

@@ -2,10 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
 #include <string>
 #include <vector>
 
 #include "store/sentence.h"
+#include "tests/crafted_sentences.h"
 #include "tests/test_memory.h"
 
 namespace samtal {
@@ -97,6 +99,72 @@ TEST_F(list_index_test, a_list_filled_anew_is_indexed_anew) {
   link* found = find_or_add_sentence(&memory_root, "gammal 15");
   ASSERT_EQ(walk(&memory_root).size(), 11u);
   EXPECT_EQ(match_sentence(walk(&memory_root).back(), "gammal 15"), found);
+}
+
+// The end of a list, however it grew: by filing, by appending behind the
+// store's back (as a load does), from empty, and after the memory was filled
+// anew.
+TEST_F(list_index_test, the_end_of_a_list_is_found_however_it_grew) {
+  EXPECT_EQ(list_end(&memory_root), &memory_root);
+  append(&memory_root, "f\xF6rst");
+  EXPECT_EQ(list_end(&memory_root), &memory_root->sibling);
+  for (int round = 0; round < 3; ++round) {
+    for (int i = 0; i < 5; ++i) append(&memory_root, "bak " + std::to_string(i));
+    EXPECT_EQ(list_end(&memory_root), &(*walk(&memory_root).back())->sibling);
+    for (int i = 0; i < 12; ++i) {
+      find_or_add_sentence(&memory_root, std::to_string(round) + " " + std::to_string(i));
+    }
+    EXPECT_EQ(list_end(&memory_root), &(*walk(&memory_root).back())->sibling);
+  }
+  testing::forget_memory();
+  append(&memory_root, "ny");
+  EXPECT_EQ(list_end(&memory_root), &memory_root->sibling);
+}
+
+// Sentences crafted to fall into the same slots under a hash without a
+// secret cost no more probes than any others: each lookup, of a sentence in
+// the list or of one that is not, looks at a few slots, never at a run of
+// the others.
+TEST_F(list_index_test, sentences_crafted_against_an_unkeyed_hash_cost_a_few_probes) {
+  constexpr std::size_t count = 20'000;
+  const struct {
+    const char* what;
+    std::vector<std::string> texts;
+  } cases[] = {
+      {"crafted", testing::crafted_sentences(count + 1'000)},
+      {"ordinary", testing::ordinary_sentences(count + 1'000)},
+  };
+  // They are what they claim: different, and in the first 256 slots of a
+  // table of 2^18 under the unkeyed hash.
+  const std::vector<std::string>& crafted = cases[0].texts;
+  EXPECT_EQ(std::set<std::string>(crafted.begin(), crafted.end()).size(), crafted.size());
+  for (const std::string& text : crafted) {
+    ASSERT_LT(testing::unkeyed_hash(text) & ((1u << 18) - 1), 256u) << text;
+  }
+  for (const auto& c : cases) {
+    testing::forget_memory();
+    std::vector<link*> filed;
+    link* end = &memory_root;
+    for (std::size_t i = 0; i < count; ++i) {
+      filed.push_back(add_sentence(end, c.texts[i]));
+      end = &(*end)->sibling;
+    }
+    const std::uint64_t before = index_probe_steps();
+    // The first lookup indexes the whole list.
+    for (std::size_t i = 0; i < count; ++i) {
+      ASSERT_EQ(find_or_add_sentence(&memory_root, c.texts[i]), filed[i]) << c.what;
+    }
+    // Sentences not in the list are added.
+    for (std::size_t i = count; i < c.texts.size(); ++i) {
+      link* added = find_or_add_sentence(&memory_root, c.texts[i]);
+      ASSERT_EQ(match_sentence(end, c.texts[i]), added) << c.what;
+      end = &(*end)->sibling;
+    }
+    const std::uint64_t steps = index_probe_steps() - before;
+    const std::uint64_t operations = count + c.texts.size();
+    EXPECT_LT(steps, 4 * operations) << c.what << ": " << steps << " slots for "
+                                     << operations << " insertions and lookups";
+  }
 }
 
 }  // namespace

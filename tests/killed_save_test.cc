@@ -1,6 +1,8 @@
 // The real program killed (SIGKILL) at many moments while it loads and saves
 // a large memory over an existing file: afterwards the file of that name holds
-// exactly its old bytes or exactly the new ones, never a mix or a stub.
+// exactly its old bytes or exactly the new ones, never a mix or a stub. And
+// ended by the signals a program can see to during a save, which leave no
+// temporary file either.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -12,6 +14,7 @@
 #include <limits>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "tests/run_program.h"
 #include "tests/test_memory.h"
@@ -38,11 +41,11 @@ void remove_temporary_files(const std::string& folder) {
   }
 }
 
-TEST(killed_save, the_file_is_the_old_one_or_the_new_one_whole) {
-  testing::temp_folder folder;
-  // Records whose keys are all infinite load as one long top-level list,
-  // which a save writes with keys of its own: the new file differs from
-  // the loaded one and from the old one in every record.
+// Writes stor.bin, a memory of a million records (fewer when scaled down),
+// and returns its bytes. Records whose keys are all infinite load as one long
+// top-level list, which a save writes with keys of its own: the new file
+// differs from the loaded one and from the old one in every record.
+std::string write_big_memory(const testing::temp_folder& folder) {
   const int records = scaled(1'000'000);
   std::string big;
   big.reserve(static_cast<std::size_t>(records) * 13);
@@ -50,7 +53,21 @@ TEST(killed_save, the_file_is_the_old_one_or_the_new_one_whole) {
     big += record(std::numeric_limits<double>::infinity(), "abcd");
   }
   write_file(folder / "stor.bin", big);
-  const std::string old_bytes = record(1e-6, "gamla") + record(3e-6, "ord");
+  return big;
+}
+
+const std::string old_bytes = record(1e-6, "gamla") + record(3e-6, "ord");
+
+bool holds_temporary_file(const std::string& folder) {
+  for (const auto& name : folder_entries(folder)) {
+    if (name.rfind(".samtal-", 0) == 0) return true;
+  }
+  return false;
+}
+
+TEST(killed_save, the_file_is_the_old_one_or_the_new_one_whole) {
+  testing::temp_folder folder;
+  const std::string big = write_big_memory(folder);
 
   // An uninterrupted run gives the new bytes, and its length spreads the
   // kills over the whole run: start, load, save and rename.
@@ -80,7 +97,7 @@ TEST(killed_save, the_file_is_the_old_one_or_the_new_one_whole) {
       ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
     }
     // A temporary file left beside the name: the kill came inside the save.
-    if (folder_entries(folder.path).size() > 3) ++killed_inside_save;
+    if (holds_temporary_file(folder.path)) ++killed_inside_save;
     const std::string after = read_file(folder / "minne.bin");
     if (after == old_bytes) {
       ++old_kept;
@@ -111,6 +128,66 @@ TEST(killed_save, the_file_is_the_old_one_or_the_new_one_whole) {
   EXPECT_GT(killed_inside_save, 0) << old_kept << " old, " << new_whole << " new";
   std::printf("%d kills: %d kept the old file, %d left the new one, %d came inside a save\n",
               old_kept + new_whole - 1, old_kept, new_whole - 1, killed_inside_save);
+}
+
+// SIGINT, SIGTERM and SIGHUP sent while the temporary file of a save exists:
+// the program removes it and ends by that signal, and the file of that name
+// is still the old one (or already the new one, whole). A signal the program
+// was started to ignore goes on being ignored, and the save completes.
+TEST(killed_save, a_signal_during_a_save_leaves_no_temporary_file) {
+  testing::temp_folder folder;
+  write_big_memory(folder);
+  write_file(folder / "minne.bin", old_bytes);
+  const auto whole = testing::run_samtal(folder.path, "1 stor\n3 minne\n4\n");
+  ASSERT_EQ(whole.exit_status, 0);
+  const std::string new_bytes = read_file(folder / "minne.bin");
+  const struct {
+    int signal;
+    bool ignored;  // started ignoring it
+  } cases[] = {{SIGINT, false}, {SIGTERM, false}, {SIGHUP, false}, {SIGHUP, true}};
+  for (const auto& c : cases) {
+    // The save takes a moment; a run whose save passes unseen is repeated.
+    bool seen_inside_save = false;
+    for (int attempt = 0; attempt < 20 && !seen_inside_save; ++attempt) {
+      write_file(folder / "minne.bin", old_bytes);
+      const pid_t child = testing::start_samtal(folder.path, "1 stor\n3 minne\n4\n",
+                                                c.ignored ? c.signal : 0);
+      int status = 0;
+      for (;;) {
+        if (holds_temporary_file(folder.path)) {
+          seen_inside_save = true;
+          ::kill(child, c.signal);
+          break;
+        }
+        if (::waitpid(child, &status, WNOHANG) == child) break;
+        std::this_thread::sleep_for(std::chrono::microseconds(200));
+      }
+      if (!seen_inside_save) continue;
+      ASSERT_EQ(::waitpid(child, &status, 0), child);
+      // Seen just before its end, the save may have ended before the signal
+      // came: that run did not test the signal.
+      if (!c.ignored && WIFEXITED(status) && WEXITSTATUS(status) == 0 &&
+          !holds_temporary_file(folder.path)) {
+        seen_inside_save = false;
+        continue;
+      }
+      if (c.ignored) {
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << c.signal;
+        EXPECT_TRUE(read_file(folder / "minne.bin") == new_bytes) << c.signal;
+      } else {
+        EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == c.signal)
+            << "signal " << c.signal << ", status " << status;
+        const std::string after = read_file(folder / "minne.bin");
+        EXPECT_TRUE(after == old_bytes || after == new_bytes)
+            << "signal " << c.signal << " left " << after.size() << " bytes";
+      }
+      EXPECT_EQ(folder_entries(folder.path),
+                (std::vector<std::string>{"minne.bin", "stor.bin"}))
+          << "signal " << c.signal;
+      remove_temporary_files(folder.path);
+    }
+    EXPECT_TRUE(seen_inside_save) << "no save of 20 was seen to signal " << c.signal;
+  }
 }
 
 }  // namespace

@@ -28,10 +28,6 @@ using testing::write_file;
 
 using namespace testing::texts;
 
-std::string saved(int nodes) {
-  return "Skriver till fil...Sparade " + std::to_string(nodes) + " noder";
-}
-
 program_run minne(const temp_folder& folder,
                   const std::vector<std::string>& arguments,
                   std::string_view input = {}) {

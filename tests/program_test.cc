@@ -23,10 +23,6 @@ using testing::write_file;
 
 using namespace testing::texts;
 
-std::string saved(int nodes) {
-  return writing + "Sparade " + std::to_string(nodes) + " noder";
-}
-
 // The file the first conversation leaves: 'hej' with the reply 'hej hej'.
 const std::string first_conversation_file(
     "\x8D\xED\xB5\xA0\xF7\xC6\xB0\x3E" "hej\0\0"
@@ -182,7 +178,7 @@ TEST(program, a_failed_save_says_so_and_keeps_the_old_file) {
   for (int i = 0; i < 100; ++i) script += "mening " + std::to_string(i) + "\n";
   script += "avsluta\nminne\n";
   // Files may not grow past 500 bytes: the new memory does not fit.
-  const auto run = run_samtal(folder.path, script, 500);
+  const auto run = run_samtal(folder.path, script, {.file_size = 500});
   const std::string end = save_prompt + writing + not_saved + goodbye;
   ASSERT_GE(run.output.size(), end.size());
   EXPECT_EQ(run.output.substr(run.output.size() - end.size()), end);

@@ -19,6 +19,11 @@ inline const std::string not_saved = "Kunde inte spara!";
 inline const std::string goodbye = "Hej d\xE5!";
 inline const std::string prompt = "\n>";
 inline const std::string no_reply = ">?\n";
+// What a save of `nodes` nodes writes.
+inline std::string saved(int nodes) {
+  return writing + "Sparade " + std::to_string(nodes) + " noder";
+}
+
 inline const std::string beyond_limit_warning =
     "Varning: 1 noder ligger bortom filformatets gr\xE4ns och l\xE4ses inte "
     "tillbaka p\xE5 sin plats.";

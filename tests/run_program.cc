@@ -5,6 +5,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <csignal>
 #include <cstdlib>
 #include <stdexcept>
@@ -41,7 +42,7 @@ void set_environment(const std::vector<std::string>& environment) {
 // goes to a pipe of its own when `keep_errors`, else stays the test's.
 program_run run_child(const std::string& folder, const char* path,
                       const std::vector<const char*>& argv,
-                      std::string_view input, rlim_t file_size_limit,
+                      std::string_view input, const run_limits& limits,
                       bool keep_errors,
                       const std::vector<std::string>& environment = {}) {
   const int input_fd = file_holding(input);
@@ -65,9 +66,9 @@ program_run run_child(const std::string& folder, const char* path,
       ::close(errors[0]);
       ::close(errors[1]);
     }
-    if (file_size_limit != RLIM_INFINITY) {
-      std::signal(SIGXFSZ, SIG_IGN);
-      rlimit limit{file_size_limit, file_size_limit};
+    std::signal(SIGXFSZ, SIG_DFL);
+    if (limits.file_size != RLIM_INFINITY) {
+      rlimit limit{limits.file_size, limits.file_size};
       ::setrlimit(RLIMIT_FSIZE, &limit);
     }
     set_environment(environment);
@@ -86,8 +87,19 @@ program_run run_child(const std::string& folder, const char* path,
   std::string* into[2] = {&run.output, &run.errors};
   int open_pipes = keep_errors ? 2 : 1;
   char buffer[1 << 16];
+  const auto deadline =
+      std::chrono::steady_clock::now() + std::chrono::seconds(limits.seconds);
   while (open_pipes > 0) {
-    if (::poll(fds, keep_errors ? 2 : 1, -1) < 0) continue;
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+        deadline - std::chrono::steady_clock::now());
+    if (left.count() <= 0) {
+      run.hung = true;
+      ::kill(child, SIGKILL);
+      break;
+    }
+    if (::poll(fds, keep_errors ? 2 : 1, static_cast<int>(left.count())) <= 0) {
+      continue;
+    }
     for (int i = 0; i < 2; ++i) {
       if (fds[i].fd < 0 || fds[i].revents == 0) continue;
       const ssize_t n = ::read(fds[i].fd, buffer, sizeof buffer);
@@ -100,29 +112,40 @@ program_run run_child(const std::string& folder, const char* path,
       }
     }
   }
+  for (const pollfd& p : fds) {
+    if (p.fd >= 0) ::close(p.fd);
+  }
   int status = 0;
   ::waitpid(child, &status, 0);
   if (WIFEXITED(status)) run.exit_status = WEXITSTATUS(status);
+  if (WIFSIGNALED(status) && !run.hung) run.signal = WTERMSIG(status);
   return run;
 }
 
 }  // namespace
 
 program_run run_samtal(const std::string& folder, std::string_view input,
-                       rlim_t file_size_limit) {
-  return run_child(folder, SAMTAL_PROGRAM, {"samtal", nullptr}, input,
-                   file_size_limit, false);
+                       const run_limits& limits) {
+  return run_child(folder, SAMTAL_PROGRAM, {"samtal", nullptr}, input, limits,
+                   false);
 }
 
 program_run run_command(const std::string& folder, const std::string& path,
                         const std::vector<std::string>& arguments,
                         std::string_view input,
-                        const std::vector<std::string>& environment) {
+                        const std::vector<std::string>& environment,
+                        const run_limits& limits) {
   std::vector<const char*> argv{path.c_str()};
   for (const auto& argument : arguments) argv.push_back(argument.c_str());
   argv.push_back(nullptr);
-  return run_child(folder, path.c_str(), argv, input, RLIM_INFINITY, true,
+  return run_child(folder, path.c_str(), argv, input, limits, true,
                    environment);
+}
+
+program_run run_command(const std::string& folder, const std::string& path,
+                        const std::vector<std::string>& arguments,
+                        std::string_view input, const run_limits& limits) {
+  return run_command(folder, path, arguments, input, {}, limits);
 }
 
 std::string find_on_path(const std::string& name) {
@@ -140,11 +163,15 @@ std::string find_on_path(const std::string& name) {
   return {};
 }
 
-pid_t start_samtal(const std::string& folder, std::string_view input) {
+pid_t start_samtal(const std::string& folder, std::string_view input,
+                   int ignored_signal) {
   const int input_fd = file_holding(input);
   const pid_t child = ::fork();
   if (child < 0) throw std::runtime_error("cannot start the program");
   if (child == 0) {
+    for (const int s : {SIGINT, SIGTERM, SIGHUP}) {
+      std::signal(s, s == ignored_signal ? SIG_IGN : SIG_DFL);
+    }
     const int null_fd = ::open("/dev/null", O_WRONLY);
     ::dup2(input_fd, 0);
     ::dup2(null_fd, 1);

@@ -15,13 +15,23 @@ struct program_run {
   std::string output;    // every byte written to standard output
   std::string errors;    // every byte written to standard error (run_command)
   int exit_status = -1;  // -1 when the program did not exit by itself
+  int signal = 0;        // the signal that ended it, if one did
+  bool hung = false;     // still running after its time, and killed
+};
+
+// Limits a program runs under. Beyond `file_size` bytes a write to a file
+// raises SIGXFSZ, as after `ulimit -f`; the program starts with that signal's
+// default action, which ends it, so it must see to the signal itself. A
+// program still running after `seconds` is taken to hang and is killed.
+struct run_limits {
+  rlim_t file_size = RLIM_INFINITY;
+  int seconds = 600;
 };
 
 // Runs the program in `folder` with `input` as its whole standard input, in
-// the C locale. Files it writes may grow to `file_size_limit` bytes, beyond
-// which writes fail. Its standard error is the test's own.
+// the C locale. Its standard error is the test's own.
 program_run run_samtal(const std::string& folder, std::string_view input,
-                       rlim_t file_size_limit = RLIM_INFINITY);
+                       const run_limits& limits = {});
 
 // Runs the executable at `path` with `arguments` in `folder`, with `input`
 // as its whole standard input, and keeps its standard error apart. The
@@ -30,15 +40,22 @@ program_run run_samtal(const std::string& folder, std::string_view input,
 program_run run_command(const std::string& folder, const std::string& path,
                         const std::vector<std::string>& arguments,
                         std::string_view input = {},
-                        const std::vector<std::string>& environment = {});
+                        const std::vector<std::string>& environment = {},
+                        const run_limits& limits = {});
+// The same in the C locale, under `limits`.
+program_run run_command(const std::string& folder, const std::string& path,
+                        const std::vector<std::string>& arguments,
+                        std::string_view input, const run_limits& limits);
 
 // The path of an executable named `name` on PATH; empty when there is none.
 std::string find_on_path(const std::string& name);
 
 // Starts the program in `folder` with `input` as its whole standard input and
 // its output thrown away, and returns at once with its process id; the caller
-// waits for it.
-pid_t start_samtal(const std::string& folder, std::string_view input);
+// waits for it. SIGINT, SIGTERM and SIGHUP start with their default actions,
+// except `ignored_signal` (if not 0), which starts ignored, as under nohup.
+pid_t start_samtal(const std::string& folder, std::string_view input,
+                   int ignored_signal = 0);
 
 }  // namespace samtal::testing
 

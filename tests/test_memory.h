@@ -40,6 +40,11 @@ void write_file(const std::string& path, std::string_view bytes);
 bool file_exists(const std::string& path);
 std::vector<std::string> folder_entries(const std::string& folder);
 
+// Whether this system can open a name without following links into open
+// descriptors (/proc/self/fd/N), as openat2 with RESOLVE_NO_MAGICLINKS does;
+// not where the kernel is older or a checker (valgrind) stands in between.
+bool links_into_descriptors_told_apart();
+
 // A fresh folder, removed with all it holds when the object goes.
 struct temp_folder {
   std::string path;

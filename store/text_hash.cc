@@ -1,0 +1,90 @@
+#include "store/text_hash.h"
+
+#include <time.h>
+#include <unistd.h>
+
+#include <cstdint>
+
+#include "posix/file_io.h"
+
+namespace samtal {
+
+namespace {
+
+inline std::uint64_t rotate(std::uint64_t x, int b) {
+  return (x << b) | (x >> (64 - b));
+}
+
+struct sip_state {
+  std::uint64_t v0, v1, v2, v3;
+};
+
+inline void sip_round(sip_state& s) {
+  s.v0 += s.v1;
+  s.v1 = rotate(s.v1, 13);
+  s.v1 ^= s.v0;
+  s.v0 = rotate(s.v0, 32);
+  s.v2 += s.v3;
+  s.v3 = rotate(s.v3, 16);
+  s.v3 ^= s.v2;
+  s.v0 += s.v3;
+  s.v3 = rotate(s.v3, 21);
+  s.v3 ^= s.v0;
+  s.v2 += s.v1;
+  s.v1 = rotate(s.v1, 17);
+  s.v1 ^= s.v2;
+  s.v2 = rotate(s.v2, 32);
+}
+
+inline void absorb(sip_state& s, std::uint64_t m) {
+  s.v3 ^= m;
+  sip_round(s);
+  sip_round(s);
+  s.v0 ^= m;
+}
+
+// Eight bytes as a little-endian word, whatever the machine's byte order.
+inline std::uint64_t word_at(const unsigned char* p, std::size_t n) {
+  std::uint64_t m = 0;
+  for (std::size_t i = 0; i < n; ++i) m |= std::uint64_t{p[i]} << (8 * i);
+  return m;
+}
+
+hash_key drawn_key() {
+  hash_key key{};
+  if (!random_bytes(&key, sizeof key)) {
+    // No random source: the clock and the process still differ from run
+    // to run.
+    timespec now{};
+    ::clock_gettime(CLOCK_REALTIME, &now);
+    key.k0 = static_cast<std::uint64_t>(now.tv_nsec) ^
+             (static_cast<std::uint64_t>(now.tv_sec) << 30);
+    key.k1 = static_cast<std::uint64_t>(::getpid()) * 0x9E3779B97F4A7C15ull ^
+             reinterpret_cast<std::uintptr_t>(&key);
+  }
+  return key;
+}
+
+// Drawn when the process starts.
+const hash_key process_secret = drawn_key();
+
+}  // namespace
+
+std::uint64_t keyed_hash(const hash_key& key, std::string_view text) {
+  sip_state s{key.k0 ^ 0x736F6D6570736575ull, key.k1 ^ 0x646F72616E646F6Dull,
+              key.k0 ^ 0x6C7967656E657261ull, key.k1 ^ 0x7465646279746573ull};
+  const auto* p = reinterpret_cast<const unsigned char*>(text.data());
+  const std::size_t size = text.size();
+  std::size_t i = 0;
+  for (; i + 8 <= size; i += 8) absorb(s, word_at(p + i, 8));
+  absorb(s, word_at(p + i, size - i) | (std::uint64_t{size & 0xFF} << 56));
+  s.v2 ^= 0xFF;
+  for (int r = 0; r < 4; ++r) sip_round(s);
+  return s.v0 ^ s.v1 ^ s.v2 ^ s.v3;
+}
+
+std::uint64_t hash_text(std::string_view text) {
+  return keyed_hash(process_secret, text);
+}
+
+}  // namespace samtal
