@@ -2,9 +2,8 @@
 
 #include <unistd.h>
 
+#include "memory_file/file_contents.h"
 #include "memory_file/file_replacement.h"
-#include "memory_file/out_of_place.h"
-#include "memory_file/record_format.h"
 #include "memory_file/record_reader.h"
 #include "memory_file/record_writer.h"
 #include "posix/file_io.h"
@@ -15,6 +14,17 @@ namespace samtal {
 namespace {
 
 constexpr const char file_suffix[] = ".bin";
+
+constexpr const char faulty_trailer_warning[] =
+    "\nVarning: filens till\xE4gg st\xE4mmer inte och l\xE4ses inte; noder "
+    "bortom filformatets gr\xE4ns kan hamna fel.\n";
+
+// The empty link at the end of the top-level list, where a load appends.
+link* end_of_top_level_list() {
+  link* end = &memory_root;
+  while (*end != nullptr) end = &(*end)->sibling;
+  return end;
+}
 
 }  // namespace
 
@@ -27,23 +37,20 @@ memory_file_written write_memory_file(const std::string& path,
 
   record_writer writer;
   writer.fd = file.fd;
-  result.records = write_node(writer, first, first_key);
+  const contents_written contents = write_contents(writer, first);
+  result.records = contents.records;
+  result.out_of_place = contents.out_of_place;
   const bool written = flush_records(writer);
   if (!written) abandon_replacement(file);
   if (!written || !finish_replacement(file)) return result;
   result.whole = true;
-
-  // Only a node more links deep than the format keeps apart can move.
-  if (writer.deepest > deepest_safe_link) {
-    result.out_of_place = count_records_out_of_place(first);
-  }
   return result;
 }
 
-std::string beyond_limit_warning(std::uint64_t out_of_place) {
-  return "Varning: " + std::to_string(out_of_place) +
-         " noder ligger bortom filformatets gr\xE4ns och l\xE4ses inte "
-         "tillbaka p\xE5 sin plats.";
+std::string beyond_limit_note(std::uint64_t out_of_place) {
+  return std::to_string(out_of_place) +
+         " noder ligger bortom filformatets gr\xE4ns; ett till\xE4gg sist i "
+         "filen h\xE5ller deras platser";
 }
 
 int save_memory(std::string& name, std::string& messages) {
@@ -60,9 +67,7 @@ int save_memory(std::string& name, std::string& messages) {
   }
   messages += "Sparade " + std::to_string(saved.records) + " noder";
   if (saved.out_of_place != 0) {
-    messages += '\n';
-    messages += beyond_limit_warning(saved.out_of_place);
-    messages += '\n';
+    messages += "\nObs: " + beyond_limit_note(saved.out_of_place) + ".\n";
   }
   return 1;
 }
@@ -78,12 +83,9 @@ int load_memory(std::string& name, std::string& messages) {
 
   record_reader reader;
   reader.fd = fd;
-  double key = 0.0;
-  if (read_key(reader, key) && key > 0.0) {
-    link* end = &memory_root;
-    while (*end != nullptr) end = &(*end)->sibling;
-    read_node(reader, end, key);
-  }
+  contents_read read;
+  read_contents(reader, end_of_top_level_list(), read);
+  if (read.found.state == trailer_state::faulty) messages += faulty_trailer_warning;
   ::close(fd);
   return 1;
 }

@@ -26,13 +26,7 @@ struct placement_check {
   }
 
   static const node* child(const node* saved_here, link_kind kind) {
-    if (saved_here == nullptr) return nullptr;
-    switch (kind) {
-      case link_kind::sibling: return saved_here->sibling;
-      case link_kind::next: return saved_here->next;
-      case link_kind::reply: break;
-    }
-    return saved_here->reply;
+    return saved_here == nullptr ? nullptr : *child_link(*saved_here, kind);
   }
 };
 

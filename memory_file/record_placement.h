@@ -30,6 +30,17 @@ inline double derived_key(double key, link_kind kind) {
   return reply_key(key);
 }
 
+// The link of `n` of that kind (a node's or a const node's).
+template <class Node>
+auto* child_link(Node& n, link_kind kind) {
+  switch (kind) {
+    case link_kind::sibling: return &n.sibling;
+    case link_kind::next: return &n.next;
+    case link_kind::reply: break;
+  }
+  return &n.reply;
+}
+
 // Places the record announced by `key` at `root` and everything that follows
 // it. The caller's `place` does the reading:
 //   bool place.enter(Frame& at, double& lookahead)
