@@ -10,6 +10,7 @@
 #include "memory_file/record_format.h"
 #include "memory_file/record_writer.h"
 #include "store/node.h"
+#include "store/node_count.h"
 #include "store/sentence.h"
 
 namespace samtal::bench {
@@ -87,10 +88,10 @@ void generate_memory(std::uint64_t nodes, std::uint32_t seed) {
 
 std::string generated_memory_file(std::uint64_t nodes, std::uint32_t seed) {
   generate_memory(nodes, seed);
+  if (deepest_link(memory_root) > generated_depth) std::abort();
   record_writer writer;
   write_node(writer, memory_root, first_key);
   reuse_all_nodes();
-  if (writer.deepest > generated_depth) std::abort();
   return {writer.bytes.begin(), writer.bytes.end()};
 }
 
