@@ -151,15 +151,18 @@ TEST(memory_tool, bad_text_is_refused_and_nothing_is_written) {
 }
 
 std::string report(int records, int sentences, int deepest, int uncertain,
-                   int ignored, const std::string& cut_short, bool unchanged) {
+                   int ignored, const std::string& cut_short, bool unchanged,
+                   const std::string& trailer = "inget", int kept = 0) {
   return "poster: " + std::to_string(records) +
          "\nmeningar: " + std::to_string(sentences) +
          "\ndjupaste l\xE4nk: " + std::to_string(deepest) +
-         " (gr\xE4nsen \xE4r 33)\nposter vars plats nycklarna inte avg\xF6r: " +
+         " (gr\xE4nsen \xE4r 33)\ntill\xE4gg: " + trailer +
+         "\nposter vars plats nycklarna inte avg\xF6r: " +
          std::to_string(uncertain) +
          "\nposter som en laddning hoppar \xF6ver: " + std::to_string(ignored) +
          "\nsista posten avkortad: " + cut_short +
-         "\nnoder som en ny sparning varnar f\xF6r: 0\n" +
+         "\nnoder som en ny sparning h\xE5ller p\xE5 plats med ett till\xE4gg: " +
+         std::to_string(kept) + "\n" +
          (unchanged ? "filen l\xE4ses tillbaka of\xF6r\xE4ndrad\n"
                     : "filen l\xE4ses inte tillbaka of\xF6r\xE4ndrad\n");
 }
@@ -179,7 +182,13 @@ TEST(memory_tool, check_reports_and_exit_statuses) {
   }
   write_file(folder / "lista.bin", twenty);
   const auto saving = run_samtal(folder.path, "1 lista 1 lista 3 fyrtio 4");
-  ASSERT_NE(saving.output.find(beyond_limit_warning), std::string::npos);
+  ASSERT_NE(saving.output.find(beyond_limit_note(1)), std::string::npos);
+  // The records alone, and the trailer with one checksum byte changed.
+  const std::string forty = read_file(folder / "fyrtio.bin");
+  write_file(folder / "poster.bin", forty.substr(0, 80 * record_size));
+  std::string damaged = forty;
+  damaged[damaged.size() - 6] ^= 1;
+  write_file(folder / "skadad.bin", damaged);
   write_file(folder / "kort.bin", first.substr(0, first.size() - 5));
   write_file(folder / "kortare.bin", first.substr(0, first.size() - 10));
 
@@ -190,9 +199,22 @@ TEST(memory_tool, check_reports_and_exit_statuses) {
   } cases[] = {
       {"minne.bin", report(3, 2, 2, 0, 0, "nej", true), 0},
       {"lista.bin", report(40, 20, 20, 0, 0, "nej", true), 0},
-      // The last sentence's second chunk was read as a 41st sentence, and
-      // eleven records have keys that would fit another link as well.
-      {"fyrtio.bin", report(80, 41, 40, 11, 0, "nej", false), 1},
+      // The trailer places every record.
+      {"fyrtio.bin",
+       report(80, 40, 40, 0, 0, "nej", true,
+              "giltigt; det ger varje posts plats", 1),
+       0},
+      // By the keys alone the last sentence's second chunk is read as a 41st
+      // sentence, and eleven records have keys that would fit another link
+      // as well.
+      {"poster.bin", report(80, 41, 40, 11, 0, "nej", false), 1},
+      {"skadad.bin",
+       // The end record, what follows it and the last seven bytes are
+       // records too, which the load does not place.
+       report(85, 41, 40, 11, 5, "ja, 7 av 13 byte", false,
+              "st\xE4mmer inte (formens CRC-32 st\xE4mmer inte); posterna "
+              "l\xE4ses efter sina nycklar"),
+       1},
       // A record that keeps its key becomes a node with the bytes there are.
       {"kort.bin", report(3, 2, 2, 0, 0, "ja, 8 av 13 byte", false), 1},
       {"kortare.bin", report(3, 2, 1, 0, 1, "ja, 3 av 13 byte", false), 1},
@@ -295,15 +317,15 @@ TEST(memory_tool, what_the_text_cannot_carry) {
                 record(reply_key(next_key(k)), "ja"));
 }
 
-TEST(memory_tool, a_built_memory_beyond_the_limit_warns_as_the_program_does) {
+TEST(memory_tool, a_built_memory_beyond_the_limit_gets_a_trailer_as_a_save_does) {
   temp_folder folder;
   std::string text;
   for (int i = 0; i < 40; ++i) text += "mening" + std::to_string(10 + i) + "\n";
   write_file(folder / "lista.txt", text);
   const auto built = minne(folder, {"bygg", "lista.txt", "lista.bin"});
-  EXPECT_EQ(built.errors, "samtal-minne: " + beyond_limit_warning + "\n");
+  EXPECT_EQ(built.errors, "samtal-minne: " + beyond_limit(1) + "\n");
   EXPECT_EQ(built.exit_status, 0);
-  EXPECT_EQ(read_file(folder / "lista.bin").size(), 80 * record_size);
+  EXPECT_EQ(read_file(folder / "lista.bin").size(), 80 * record_size + 13 + 30 + 16);
 }
 
 TEST(memory_tool, a_built_memory_talks_as_its_text_says) {
