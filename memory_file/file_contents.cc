@@ -2,6 +2,7 @@
 
 #include "memory_file/out_of_place.h"
 #include "memory_file/record_format.h"
+#include "memory_file/shape_placement.h"
 
 namespace samtal {
 
@@ -11,20 +12,29 @@ contents_written write_contents(record_writer& writer, const node* first) {
   // Only a node beyond the safe depth can be out of place, and only such a
   // node has a key this large.
   if (!writer.failed && writer.largest_key >= smallest_key_beyond_safe_depth) {
-    written.out_of_place = count_records_out_of_place(first);
+    std::vector<unsigned char> shape(shape_size(written.records));
+    written.out_of_place =
+        count_records_out_of_place(first, first_key, shape.data());
+    if (written.out_of_place != 0) write_trailer(writer, shape, written.records);
   }
-  if (written.out_of_place != 0) write_trailer(writer, first, written.records);
   return written;
 }
 
 void read_contents(record_reader& reader, link* at, contents_read& read) {
   read = contents_read();
-  check_trailer(reader, read.found);
-  if (read.found.state == trailer_state::valid) {
-    read.first_key_read = true;
-    read.first_key = read.found.first_key;
-    read_shaped_nodes(reader, at, read.found.shape.data(), read.found.records);
-    return;
+  trailer& found = read.found;
+  check_trailer(reader, found);
+  if (found.state == trailer_state::valid) {
+    if (read_shaped_nodes(reader, at, found.first_key, found.shape.data(),
+                          found.records, found.faulty_record)) {
+      read.first_key_read = true;
+      read.first_key = found.first_key;
+      return;
+    }
+    found.state = trailer_state::faulty;
+    found.fault = trailer_fault::key;
+    found.shape.clear();
+    if (!rewind_input(reader)) return;
   }
   read.first_key_read = read_key(reader, read.first_key);
   if (read.first_key_read && read.first_key > 0.0) {

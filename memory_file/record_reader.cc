@@ -64,26 +64,38 @@ struct key_placement {
   static link* child(link* at, link_kind kind) { return child_link(**at, kind); }
 };
 
-// Placing records by a shape, building a node for each: the keys are
-// skipped, their agreement with the shape checked before.
+// Placing records by a shape, building a node for each, and checking each
+// record's key against the one its place gives it: one pass over the
+// records does both.
 struct shape_placement {
-  record_reader& reader;
+  struct frame {
+    link* at;      // the empty link the record goes to
+    double key;    // the key the record must have there
+  };
 
-  bool enter(link* at) {
-    node* n = new_node();
-    *at = n;
+  record_reader& reader;
+  std::uint64_t entered = 0;  // records taken, the one whose key failed too
+
+  bool enter(const frame& place) {
+    ++entered;
+    unsigned char bytes[record_size];
+    const unsigned char* record = bytes;
     if (reader.size - reader.pos >= record_size) {
-      std::memcpy(n->text, reader.data + reader.pos + key_size, node_text_size);
+      record = reader.data + reader.pos;
       reader.pos += record_size;
-    } else {
-      unsigned char key[key_size];
-      read_bytes(reader, key, key_size);
-      read_bytes(reader, n->text, node_text_size);
+    } else if (read_bytes(reader, bytes, record_size) != record_size) {
+      return false;
     }
+    if (decode_key(record) != place.key) return false;
+    node* n = new_node();
+    std::memcpy(n->text, record + key_size, node_text_size);
+    *place.at = n;
     return true;
   }
 
-  static link* child(link* at, link_kind kind) { return child_link(**at, kind); }
+  static frame child(const frame& parent, link_kind kind) {
+    return {child_link(**parent.at, kind), derived_key(parent.key, kind)};
+  }
 };
 
 }  // namespace
@@ -153,10 +165,17 @@ double read_node(record_reader& reader, link* at, double key) {
   return place_records(at, key, place);
 }
 
-void read_shaped_nodes(record_reader& reader, link* at,
-                       const unsigned char* shape, std::uint64_t records) {
+bool read_shaped_nodes(record_reader& reader, link* at, double key,
+                       const unsigned char* shape, std::uint64_t records,
+                       std::uint64_t& failed_record) {
+  link built = nullptr;
   shape_placement place{reader};
-  place_by_shape(shape, records, at, place);
+  if (!place_by_shape(shape, records, shape_placement::frame{&built, key}, place)) {
+    failed_record = place.entered - 1;
+    return false;
+  }
+  *at = built;
+  return true;
 }
 
 }  // namespace samtal

@@ -50,10 +50,15 @@ bool read_key(record_reader& reader, double& key);
 double read_node(record_reader& reader, link* at, double key);
 
 // Builds the tree of `records` records, read from the input's first byte and
-// placed by `shape` (see shape_placement.h), at the empty link `at`. The
-// shape must use exactly that many records, and the input must hold them.
-void read_shaped_nodes(record_reader& reader, link* at,
-                       const unsigned char* shape, std::uint64_t records);
+// placed by `shape` (see shape_placement.h), the first of key `key`, and
+// stores it at the empty link `at`, provided every record has the key that
+// its place gives it. The shape must use exactly that many records. When a
+// record's key does not fit (or the input ends first), nothing is stored at
+// `at`, `failed_record` is that record (from 0), and false comes back; the
+// nodes built up to there stay unused, as nodes are never freed.
+bool read_shaped_nodes(record_reader& reader, link* at, double key,
+                       const unsigned char* shape, std::uint64_t records,
+                       std::uint64_t& failed_record);
 
 }  // namespace samtal
 

@@ -6,7 +6,6 @@
 #include <cstring>
 
 #include "memory_file/record_format.h"
-#include "memory_file/record_walk.h"
 #include "memory_file/shape_placement.h"
 #include "memory_file/trailer_format.h"
 
@@ -39,31 +38,8 @@ struct structure_check {
   static frame child(frame, link_kind) { return {}; }
 };
 
-// The records' keys against the shape: each record must have the key its
-// parent's key derives for the link the shape gives it.
-struct key_check {
-  record_reader& reader;
-  std::uint64_t entered = 0;
-
-  bool enter(double expected) {
-    ++entered;
-    double key = 0.0;
-    if (reader.size - reader.pos >= record_size) {
-      key = decode_key(reader.data + reader.pos);
-      reader.pos += record_size;
-    } else {
-      unsigned char bytes[record_size];
-      if (read_bytes(reader, bytes, record_size) != record_size) return false;
-      key = decode_key(bytes);
-    }
-    return key == expected;
-  }
-
-  static double child(double key, link_kind kind) { return derived_key(key, kind); }
-};
-
-// Every check after the magic bytes, in order. The reader is at the input's
-// first byte, and is left there.
+// Every check after the magic bytes, in order, up to the first key. The
+// reader is at the input's first byte, and is left there.
 trailer_fault check_found(record_reader& reader, std::uint64_t size,
                           const unsigned char* footer, trailer& found) {
   if (size < smallest_trailer_file) return trailer_fault::too_short;
@@ -107,12 +83,6 @@ trailer_fault check_found(record_reader& reader, std::uint64_t size,
   if (!rewind_input(reader) || !first_read || !(first > 0.0)) {
     return trailer_fault::first_key;
   }
-  key_check keys{reader};
-  const bool keys_fit = place_by_shape(shape, n, first, keys);
-  if (!rewind_input(reader) || !keys_fit) {
-    found.faulty_record = keys.entered - 1;
-    return trailer_fault::key;
-  }
   found.first_key = first;
   found.shape.assign(shape, shape + shape_bytes);
   return trailer_fault::none;
@@ -135,15 +105,8 @@ void check_trailer(record_reader& reader, trailer& found) {
                                                    : trailer_state::faulty;
 }
 
-void write_trailer(record_writer& writer, const node* first,
+void write_trailer(record_writer& writer, const std::vector<unsigned char>& shape,
                    std::uint64_t records) {
-  std::vector<unsigned char> shape(shape_size(records));
-  record_walk walk;
-  start_walk(walk, first, first_key);
-  walk_step step;
-  for (std::uint64_t i = 0; i < records && next_record(walk, step); ++i) {
-    set_shape_bits(shape.data(), i, node_shape_bits(*step.n));
-  }
   unsigned char end_record[end_record_size] = {};
   std::memcpy(end_record + key_size, end_record_text, node_text_size);
   unsigned char footer[footer_size];

@@ -14,7 +14,7 @@ namespace samtal {
 
 enum class trailer_state : unsigned char {
   none,    // the file does not end in the magic bytes (or its end is unknown)
-  valid,   // the records are read by the shape
+  valid,   // every check passes: the records are read by the shape
   faulty,  // it ends in the magic bytes but fails a check: read by the keys
 };
 
@@ -41,15 +41,17 @@ struct trailer {
   std::vector<unsigned char> shape;  // when valid
 };
 
-// Looks at the end of the reader's input for a trailer and checks it against
-// the records; an input whose size is not known (a pipe) has none. Leaves
-// the reader at the input's first byte. A read that fails makes the trailer
-// `none`, and the input is then read as records alone.
+// Looks at the end of the reader's input for a trailer and makes every check
+// up to the first key; an input whose size is not known (a pipe) has none.
+// The records' keys are checked against the shape as the records are read by
+// it (read_contents), which makes the trailer faulty when one does not fit.
+// Leaves the reader at the input's first byte. A read that fails makes the
+// trailer `none`, and the input is then read as records alone.
 void check_trailer(record_reader& reader, trailer& found);
 
-// Appends the trailer for the tree at `first`, whose `records` records the
+// Appends the trailer of `records` records of the given shape, which the
 // writer has just written.
-void write_trailer(record_writer& writer, const node* first,
+void write_trailer(record_writer& writer, const std::vector<unsigned char>& shape,
                    std::uint64_t records);
 
 }  // namespace samtal
