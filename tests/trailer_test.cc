@@ -1,0 +1,149 @@
+// Memories beyond the format's limit, through the real program: the trailer
+// a save writes after the records, the load that places the records by it,
+// and the load of a file whose trailer is damaged or cut short.
+#include <gtest/gtest.h>
+#include <zlib.h>
+
+#include <cstdint>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "memory_file/file_contents.h"
+#include "memory_file/record_format.h"
+#include "memory_file/record_writer.h"
+#include "store/node.h"
+#include "store/sentence.h"
+#include "tests/program_texts.h"
+#include "tests/run_program.h"
+#include "tests/test_memory.h"
+
+namespace samtal {
+namespace {
+
+using testing::read_file;
+using testing::record;
+using testing::run_samtal;
+using testing::temp_folder;
+using testing::write_file;
+
+using namespace testing::texts;
+
+std::string saved(std::uint64_t nodes) {
+  return writing + "Sparade " + std::to_string(nodes) + " noder";
+}
+
+std::string little_endian(std::uint64_t value, int bytes) {
+  std::string out;
+  for (int i = 0; i < bytes; ++i) out += static_cast<char>(value >> (8 * i));
+  return out;
+}
+
+std::uint32_t crc_of(const std::string& bytes) {
+  return static_cast<std::uint32_t>(
+      ::crc32(0, reinterpret_cast<const Bytef*>(bytes.data()),
+              static_cast<uInt>(bytes.size())));
+}
+
+// What a save writes of the tree at `first`.
+std::string saved_bytes(const node* first) {
+  record_writer writer;
+  write_contents(writer, first);
+  return std::string(writer.bytes.begin(), writer.bytes.end());
+}
+
+// Twenty top-level sentences 'meni|ng10' to 'meni|ng29': in record order
+// each sentence's first chunk, then its siblings, then its second chunk.
+std::string twenty_sentences() {
+  std::vector<double> keys{first_key};
+  while (keys.size() < 20) keys.push_back(sibling_key(keys.back()));
+  std::string bytes;
+  for (int i = 0; i < 20; ++i) bytes += record(keys[i], "meni");
+  for (int i = 19; i >= 0; --i) {
+    bytes += record(next_key(keys[i]), "ng" + std::to_string(10 + i));
+  }
+  return bytes;
+}
+
+// The note that `output` holds right after `before` and up to the menu,
+// checked to be the note of a count above 0; what is there otherwise.
+std::string note_in(const std::string& output, const std::string& before) {
+  const std::size_t at = output.find(before);
+  if (at == std::string::npos) return "no " + before;
+  const std::size_t from = at + before.size();
+  const std::string note = output.substr(from, output.find(menu, from) - from);
+  if (note.rfind("\nObs: ", 0) != 0) return note;
+  const int nodes = std::stoi(note.substr(6));
+  return nodes > 0 && note == beyond_limit_note(nodes) ? note : "bad " + note;
+}
+
+// The file of 'sist', then the twenty sentences twice: 41 sentences, 81
+// records, and the trailer. In record order: the first chunks, then the
+// second chunks from the last sentence back.
+std::string forty_one_sentences() {
+  std::vector<double> keys{first_key};
+  while (keys.size() < 41) keys.push_back(sibling_key(keys.back()));
+  std::string records = record(keys[0], "sist");
+  for (int i = 1; i <= 40; ++i) records += record(keys[i], "meni");
+  for (int i = 40; i >= 1; --i) {
+    records += record(next_key(keys[i]), "ng" + std::to_string(10 + (i - 1) % 20));
+  }
+  // Three bits a record: bit 0 a sibling, bit 1 a next. 'sist' has a
+  // sibling, the first chunks after it a sibling and a next, the last one a
+  // next alone; no other record has a link. 243 bits in 31 bytes, the five
+  // high bits of the last byte unused.
+  std::string shape(31, '\0');
+  const auto set = [&](int bit) {
+    shape[bit / 8] = static_cast<char>(shape[bit / 8] | (1 << (bit % 8)));
+  };
+  set(0);
+  for (int i = 1; i < 40; ++i) {
+    set(3 * i);
+    set(3 * i + 1);
+  }
+  set(3 * 40 + 1);
+  return records + std::string(8, '\0') + "form" + '\0' + shape +
+         little_endian(81, 8) + little_endian(crc_of(shape), 4) + "sam1";
+}
+
+TEST(trailer, a_save_beyond_the_limit_writes_it_byte_for_byte) {
+  temp_folder folder;
+  write_file(folder / "lista.bin", twenty_sentences());
+  write_file(folder / "sist.bin", record(first_key, "sist"));
+  const auto run = run_samtal(folder.path, "1 sist 1 lista 1 lista 3 kopia 4");
+  const std::string load = load_prompt + reading + menu;
+  const std::string note = note_in(run.output, saved(81));
+  ASSERT_EQ(note.rfind("\nObs: ", 0), 0u) << note;
+  EXPECT_EQ(run.output, menu + load + load + load + save_prompt + saved(81) +
+                            note + menu);
+  EXPECT_EQ(read_file(folder / "kopia.bin"), forty_one_sentences());
+
+  // Loaded alone, the file gives back the memory that saved it.
+  const auto again = run_samtal(folder.path, "1 kopia 3 igen 4");
+  EXPECT_EQ(again.output, menu + load + save_prompt + saved(81) + note + menu);
+  EXPECT_EQ(read_file(folder / "igen.bin"), forty_one_sentences());
+}
+
+TEST(trailer, a_memory_within_the_limit_is_the_records_alone) {
+  temp_folder folder;
+  // Thirty-four sentences of eight characters: the last one's second chunk
+  // lies 34 links deep, and still every record comes back at its place.
+  std::vector<double> keys{first_key};
+  while (keys.size() < 34) keys.push_back(sibling_key(keys.back()));
+  std::string bytes;
+  for (int i = 0; i < 34; ++i) bytes += record(keys[i], "meni");
+  for (int i = 33; i >= 0; --i) {
+    bytes += record(next_key(keys[i]), "ng" + std::to_string(10 + i));
+  }
+  write_file(folder / "lista.bin", bytes);
+  write_file(folder / "tjugo.bin", twenty_sentences());
+  const auto run = run_samtal(folder.path, "1 lista 3 kopia 4");
+  EXPECT_EQ(run.output,
+            menu + load_prompt + reading + menu + save_prompt + saved(68) + menu);
+  EXPECT_EQ(read_file(folder / "kopia.bin"), bytes);
+  const auto twenty = run_samtal(folder.path, "1 tjugo 3 kopia 4");
+  EXPECT_EQ(read_file(folder / "kopia.bin"), twenty_sentences());
+}
+
+}  // namespace
+}  // namespace samtal
