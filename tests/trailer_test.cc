@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <zlib.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <map>
 #include <string>
@@ -122,6 +123,87 @@ TEST(trailer, a_save_beyond_the_limit_writes_it_byte_for_byte) {
   const auto again = run_samtal(folder.path, "1 kopia 3 igen 4");
   EXPECT_EQ(again.output, menu + load + save_prompt + saved(81) + note + menu);
   EXPECT_EQ(read_file(folder / "igen.bin"), forty_one_sentences());
+}
+
+// Forty sessions, each of which loads the memory, opens with a new sentence
+// (which the program does not know), answers the sentence the program then
+// opens with, and saves. The test follows the memory in a tree of its own,
+// filing what each session's output shows was filed.
+TEST(trailer, a_memory_built_over_forty_sessions_reads_back_whole) {
+  temp_folder folder;
+  link model = nullptr;
+  std::vector<std::string> sentences;
+  std::uint64_t nodes = 0;
+  for (int i = 0; i < 40; ++i) {
+    const std::string sentence = "mening " + std::to_string(10 + i);  // 3 chunks
+    const std::string answer = "svar " + std::to_string(10 + i);      // 2 chunks
+    const auto run = run_samtal(folder.path, "1 minne\n2\n" + sentence + "\n" +
+                                                 answer + "\navsluta\nminne\n");
+    ASSERT_EQ(run.exit_status, 0);
+    find_or_add_sentence(&model, sentence);
+    sentences.push_back(sentence);
+    nodes += 5;
+    const std::string start = menu + load_prompt + (i == 0 ? not_found : reading) +
+                              menu + prompt + no_reply + ">";
+    ASSERT_EQ(run.output.substr(0, start.size()), start) << "session " << i;
+    // The sentence the program opened with, which the answer now follows.
+    const std::string opened =
+        run.output.substr(start.size(), run.output.find(prompt, start.size()) - start.size());
+    ASSERT_NE(std::find(sentences.begin(), sentences.end(), opened), sentences.end())
+        << "session " << i << ": " << opened;
+    find_or_add_reply(find_or_add_sentence(&model, opened), answer);
+    const std::string talk = start + opened + prompt + no_reply + prompt +
+                             save_prompt + saved(nodes);
+    ASSERT_EQ(run.output.substr(0, talk.size()), talk) << "session " << i;
+    const std::string note = run.output.substr(
+        talk.size(), run.output.size() - talk.size() - goodbye.size());
+    if (!note.empty()) {
+      EXPECT_EQ(note, beyond_limit_note(std::stoi(note.substr(6)))) << "session " << i;
+    }
+    EXPECT_EQ(run.output.substr(run.output.size() - goodbye.size()), goodbye);
+    // Every session's file holds exactly the memory built so far.
+    ASSERT_EQ(read_file(folder / "minne.bin"), saved_bytes(model)) << "session " << i;
+  }
+  const std::string memory = read_file(folder / "minne.bin");
+  ASSERT_EQ(memory.substr(memory.size() - 4), "sam1");
+
+  // Loaded and saved again, it gives the same bytes.
+  const auto resaved = run_samtal(folder.path, "1 minne 3 kopia 4");
+  const std::string note = note_in(resaved.output, saved(nodes));
+  ASSERT_EQ(note.rfind("\nObs: ", 0), 0u) << note;
+  EXPECT_EQ(resaved.output, menu + load_prompt + reading + menu + save_prompt +
+                                saved(nodes) + note + menu);
+  EXPECT_EQ(read_file(folder / "kopia.bin"), memory);
+
+  // Every sentence, those beyond the limit too, is found at its place and
+  // answered with one of its own replies; nothing new is learnt.
+  for (const std::string& sentence : sentences) {
+    const auto run = run_samtal(folder.path, "1 minne\n2\n" + sentence +
+                                                 "\navsluta\nsamtal\n");
+    const node* last = *find_or_add_sentence(&model, sentence);
+    const std::string start = menu + load_prompt + reading + menu + prompt;
+    const std::string end = prompt + save_prompt + saved(nodes) + note + goodbye;
+    ASSERT_GE(run.output.size(), start.size() + end.size()) << sentence;
+    EXPECT_EQ(run.output.substr(0, start.size()), start) << sentence;
+    EXPECT_EQ(run.output.substr(run.output.size() - end.size()), end) << sentence;
+    const std::string answer = run.output.substr(
+        start.size(), run.output.size() - start.size() - end.size());
+    std::vector<std::string> own;
+    for (const node* r = last->reply; r != nullptr; r = r->sibling) {
+      std::string text;
+      link at = const_cast<node*>(r);
+      print_sentence(&at, text);
+      own.push_back(text);
+    }
+    if (own.empty()) {
+      // No reply known: the program then opens with one of the sentences.
+      EXPECT_EQ(answer.rfind(no_reply + ">", 0), 0u) << sentence << ": " << answer;
+    } else {
+      EXPECT_NE(std::find(own.begin(), own.end(), answer), own.end())
+          << sentence << ": " << answer;
+    }
+    EXPECT_EQ(read_file(folder / "samtal.bin"), memory) << sentence;
+  }
 }
 
 TEST(trailer, a_memory_within_the_limit_is_the_records_alone) {
