@@ -206,6 +206,123 @@ TEST(trailer, a_memory_built_over_forty_sessions_reads_back_whole) {
   }
 }
 
+// A load of `file` and a save of what it loaded, beside the same for
+// `reference`: the program must say and save the same, but for `said`
+// after "Läser från fil...".
+void expect_loaded_as(const std::string& what, const std::string& file,
+                      const std::string& reference, const std::string& said) {
+  temp_folder folder;
+  write_file(folder / "fil.bin", file);
+  write_file(folder / "ref.bin", reference);
+  const auto run = run_samtal(folder.path, "1 fil 3 ut 4");
+  const auto expected = run_samtal(folder.path, "1 ref 3 refut 4");
+  const std::string start = menu + load_prompt + reading;
+  ASSERT_EQ(expected.output.substr(0, start.size()), start) << what;
+  EXPECT_EQ(run.output, start + said + expected.output.substr(start.size())) << what;
+  EXPECT_EQ(read_file(folder / "ut.bin"), read_file(folder / "refut.bin")) << what;
+}
+
+TEST(trailer, a_damaged_trailer_is_not_read_and_the_records_load_by_their_keys) {
+  const std::string good = forty_one_sentences();
+  const std::size_t records_size = 81 * record_size;
+  const std::size_t shape_at = records_size + 13;
+  const std::size_t crc_at = good.size() - 8;
+  const auto with = [&](std::size_t at, const std::string& bytes) {
+    std::string file = good;
+    file.replace(at, bytes.size(), bytes);
+    return file;
+  };
+  // The shape's byte `at` changed to `value`, the checksum made to fit.
+  const auto with_shape_byte = [&](std::size_t at, unsigned char value) {
+    std::string file = good;
+    file[shape_at + at] = static_cast<char>(value);
+    return file.replace(crc_at, 4,
+                        little_endian(crc_of(file.substr(shape_at, 31)), 4));
+  };
+  const auto shape_byte = [&](std::size_t at) {
+    return static_cast<unsigned char>(good[shape_at + at]);
+  };
+  // Other records of 81 nodes, within the limit: 27 sentences of three
+  // chunks.
+  std::string other_records;
+  {
+    std::vector<double> keys{first_key};
+    while (keys.size() < 27) keys.push_back(sibling_key(keys.back()));
+    for (int i = 0; i < 27; ++i) other_records += record(keys[i], "abcd");
+    for (int i = 26; i >= 0; --i) {
+      other_records += record(next_key(keys[i]), "efgh") +
+                       record(next_key(next_key(keys[i])), std::to_string(i));
+    }
+  }
+  const std::string tiny = record(first_key, "hej") + record(0.0, "form") +
+                           std::string(12, '\0') + "sam1";
+  const struct {
+    const char* what;
+    std::string file;
+    std::string fault;  // the first failed check, as samtal-minne reports it
+  } cases[] = {
+      {"the file is shorter than 43 bytes", tiny, "filen \xE4r kortare \xE4n 43 byte"},
+      {"the footer's n is 0", with(good.size() - 16, little_endian(0, 8)),
+       "till\xE4gget anger 0 poster"},
+      {"the size is not that of the footer's n",
+       with(good.size() - 16, little_endian(82, 8)),
+       "filens storlek passar inte 82 poster med till\xE4gg"},
+      {"the footer's n makes the size overflow",
+       with(good.size() - 16, little_endian(~std::uint64_t{0}, 8)),
+       "filens storlek passar inte 18446744073709551615 poster med till\xE4gg"},
+      {"the end record's key is not 0.0", with(records_size, "\x01"),
+       "slutposten efter posterna \xE4r fel"},
+      {"the end record's text is not 'form'", with(records_size + 9, "a"),
+       "slutposten efter posterna \xE4r fel"},
+      {"the checksum does not fit",
+       with(crc_at + 1, std::string(1, static_cast<char>(good[crc_at + 1] ^ 0x10))),
+       "formens CRC-32 st\xE4mmer inte"},
+      {"an unused bit of the shape is set",
+       with_shape_byte(30, static_cast<unsigned char>(shape_byte(30) | 0x80)),
+       "oanv\xE4nda bitar i formens sista byte \xE4r inte 0"},
+      {"the shape ends before the records",
+       with_shape_byte(0, static_cast<unsigned char>(shape_byte(0) & ~1)),
+       "formen anv\xE4nder inte exakt 81 poster"},
+      {"the shape wants more records than there are",
+       with_shape_byte(30, static_cast<unsigned char>(shape_byte(30) | 0x04)),
+       "formen anv\xE4nder inte exakt 81 poster"},
+      {"the first key is not above 0.0",
+       with(0, record(-first_key, "").substr(0, 8)),
+       "f\xF6rsta nyckeln \xE4r inte st\xF6rre \xE4n 0"},
+      {"a record's key is not the one its place gives",
+       with(5 * record_size, record(0.5, "").substr(0, 8)),
+       "post 6 har inte den nyckel som formen ger den"},
+      {"the records changed and the trailer stayed", with(0, other_records),
+       "post 28 har inte den nyckel som formen ger den"},
+  };
+  for (const auto& c : cases) {
+    ASSERT_EQ(c.file.substr(c.file.size() - 4), "sam1") << c.what;
+    // What the records alone load: the file up to its trailer.
+    const std::size_t records_end = c.file.size() == tiny.size() ? record_size : records_size;
+    expect_loaded_as(c.what, c.file, c.file.substr(0, records_end), faulty_trailer);
+    temp_folder folder;
+    write_file(folder / "fil.bin", c.file);
+    const auto check = testing::run_command(folder.path, SAMTAL_MINNE_PROGRAM,
+                                            {"kontrollera", "fil.bin"});
+    EXPECT_NE(check.output.find("\ntill\xE4gg: st\xE4mmer inte (" + c.fault +
+                                "); posterna l\xE4ses efter sina nycklar\n"),
+              std::string::npos)
+        << c.what << '\n' << check.output;
+    EXPECT_EQ(check.exit_status, 1) << c.what;
+  }
+}
+
+TEST(trailer, a_file_cut_short_in_its_trailer_loads_its_records_without_a_warning) {
+  const std::string good = forty_one_sentences();
+  const std::size_t records_size = 81 * record_size;
+  for (const std::size_t size :
+       {records_size + 5, records_size + 13, records_size + 13 + 10,
+        good.size() - 16, good.size() - 10, good.size() - 3, good.size() - 1}) {
+    expect_loaded_as("cut to " + std::to_string(size) + " bytes",
+                     good.substr(0, size), good.substr(0, records_size), "");
+  }
+}
+
 TEST(trailer, a_memory_within_the_limit_is_the_records_alone) {
   temp_folder folder;
   // Thirty-four sentences of eight characters: the last one's second chunk
