@@ -197,6 +197,34 @@ TEST(program, a_failed_save_says_so_and_keeps_the_old_file) {
   EXPECT_EQ(folder_entries(folder.path), std::vector<std::string>{"minne.bin"});
 }
 
+TEST(program, after_a_conversation_a_failed_save_asks_again) {
+  temp_folder folder;
+  ASSERT_EQ(::mkdir((folder / "mapp.bin").c_str(), 0755), 0);
+  const std::string talk = menu + prompt + no_reply + ">hej" + prompt;
+  // A folder that does not exist, then a folder in the file's place, then a
+  // name that can be written: the memory is saved under the third.
+  const auto run = run_samtal(
+      folder.path, "2\nhej\nhej hej\navsluta\nsaknas/minne\nmapp\nminne\n");
+  EXPECT_EQ(run.output, talk + no_reply + prompt + save_prompt + not_saved +
+                            save_prompt + not_saved + save_prompt + saved(3) +
+                            goodbye);
+  EXPECT_EQ(run.exit_status, 0);
+  EXPECT_EQ(read_file(folder / "minne.bin"),
+            record(first_key, "hej") + record(reply_key(first_key), "hej ") +
+                record(next_key(reply_key(first_key)), "hej"));
+
+  // The input ends after a failed name: goodbye, and nothing is saved.
+  for (const char* end : {"saknas/minne\n", "saknas/minne", "mapp\n\n  \n"}) {
+    const auto ended = run_samtal(folder.path, std::string("2\nhej\navsluta\n") + end);
+    EXPECT_EQ(ended.output, menu + prompt + no_reply + ">hej" + prompt + save_prompt +
+                                not_saved + save_prompt + goodbye)
+        << end;
+    EXPECT_EQ(ended.exit_status, 0) << end;
+  }
+  EXPECT_EQ(folder_entries(folder.path),
+            (std::vector<std::string>{"mapp.bin", "minne.bin"}));
+}
+
 TEST(program, a_memory_beyond_the_format_limit_is_saved_with_a_note) {
   temp_folder folder;
   // Twenty top-level sentences of eight characters, loaded twice: forty,
