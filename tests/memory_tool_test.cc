@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -72,19 +73,37 @@ TEST(memory_tool, text_builds_back_what_the_program_saved) {
        "2\n" + std::string(60, 'a') + "\n" + std::string(37, 'b') +
            "\nfem\nsex\nsju\n\xE5tta\nnio\ntio\nelva\ntolv\n" +
            std::string(60, 'a') + "\nsvar\navsluta\nminne\n"},
+      // Forty sentences opened by the user, each answered by the program
+      // with one of the sentences before it: far beyond the format's limit,
+      // saved with a trailer.
+      {"a conversation beyond the format's limit", [] {
+         std::string script = "2\n";
+         for (int i = 10; i < 90; ++i) script += "rad " + std::to_string(i) + "\n";
+         return script + "avsluta\nminne\n";
+       }()},
   };
   for (const auto& c : cases) {
     temp_folder folder;
     const std::string original = conversation_file(folder, c.script);
     ASSERT_EQ(minne(folder, {"kontrollera", "minne.bin"}).exit_status, 0)
-        << c.what << ": not within the format's limit";
+        << c.what << ": does not read back unchanged";
+    // bygg says what a save says of a memory beyond the limit: the count
+    // that kontrollera reports.
+    const std::string report = minne(folder, {"kontrollera", "minne.bin"}).output;
+    const std::string kept = "med ett till\xE4gg: ";
+    const int out_of_place = std::stoi(report.substr(report.find(kept) + kept.size()));
+    const std::string note =
+        out_of_place == 0 ? "" : "samtal-minne: " + beyond_limit(out_of_place) + "\n";
+    EXPECT_EQ(original.substr(original.size() - std::min<std::size_t>(4, original.size())) == "sam1",
+              out_of_place != 0)
+        << c.what;
     const auto shown = minne(folder, {"visa", "minne.bin"});
     EXPECT_EQ(shown.exit_status, 0) << c.what;
     EXPECT_EQ(shown.errors, "") << c.what;
     write_file(folder / "minne.txt", shown.output);
     const auto built = minne(folder, {"bygg", "minne.txt", "kopia.bin"});
     EXPECT_EQ(built.exit_status, 0) << c.what;
-    EXPECT_EQ(built.errors, "") << c.what;
+    EXPECT_EQ(built.errors, note) << c.what;
     EXPECT_EQ(read_file(folder / "kopia.bin"), original) << c.what;
     // And from standard input, over the original itself.
     const auto piped = minne(folder, {"bygg", "-", "minne.bin"}, shown.output);
