@@ -55,24 +55,44 @@ double place_records(Frame root, double key, Place& place) {
   struct pending {
     Frame at;
     double key;
-    unsigned char tested;  // how many of the three tests have been made
+    int tested;  // how many of the sibling, next and reply tests are made
   };
   std::vector<pending> stack;
+  stack.reserve(64);
   double lookahead = 0.0;
   if (!place.enter(root, lookahead)) return 0.0;
   stack.push_back({root, key, 0});
   for (;;) {
     pending& top = stack.back();
-    if (top.tested == 3) {
-      stack.pop_back();
-      if (stack.empty()) return lookahead;
-      continue;
+    // The tests not yet made, in order; each calls `child` with its own
+    // kind, so that the kind is known where the call is inlined.
+    Frame at;
+    switch (top.tested) {
+      case 0:
+        if (lookahead == sibling_key(top.key)) {
+          top.tested = 1;
+          at = place.child(top.at, link_kind::sibling);
+          break;
+        }
+        [[fallthrough]];
+      case 1:
+        if (lookahead == next_key(top.key)) {
+          top.tested = 2;
+          at = place.child(top.at, link_kind::next);
+          break;
+        }
+        [[fallthrough]];
+      default:
+        if (lookahead == reply_key(top.key)) {
+          at = place.child(top.at, link_kind::reply);
+          stack.pop_back();
+          break;
+        }
+        stack.pop_back();
+        if (stack.empty()) return lookahead;
+        continue;
     }
-    const auto kind = static_cast<link_kind>(top.tested++);
-    if (lookahead != derived_key(top.key, kind)) continue;
-    const Frame at = place.child(top.at, kind);
     const double announced = lookahead;
-    if (kind == link_kind::reply) stack.pop_back();
     if (!place.enter(at, lookahead)) return 0.0;
     stack.push_back({at, announced, 0});
   }
