@@ -347,6 +347,38 @@ TEST(memory_tool, a_built_memory_beyond_the_limit_gets_a_trailer_as_a_save_does)
   EXPECT_EQ(read_file(folder / "lista.bin").size(), 80 * record_size + 13 + 30 + 16);
 }
 
+TEST(memory_tool, a_damaged_trailer_is_reported_and_not_built_back) {
+  temp_folder folder;
+  std::string text;
+  for (int i = 0; i < 40; ++i) text += "mening" + std::to_string(10 + i) + "\n";
+  write_file(folder / "lista.txt", text);
+  ASSERT_EQ(minne(folder, {"bygg", "lista.txt", "lista.bin"}).exit_status, 0);
+  std::string damaged = read_file(folder / "lista.bin");
+  damaged[damaged.size() - 6] ^= 1;  // a byte of the checksum
+  write_file(folder / "lista.bin", damaged);
+  const auto shown = minne(folder, {"visa", "lista.bin"});
+  EXPECT_EQ(shown.exit_status, 0);
+  // Read by the keys alone, the last sentence's second chunk is a sentence
+  // of its own.
+  EXPECT_EQ(shown.output, text.substr(0, text.size() - 9) + "meni\nng49\n");
+  EXPECT_EQ(shown.errors,
+            "samtal-minne: varning: lista.bin h\xE5ller s\xE5" "dant som texten "
+            "inte b\xE4r, s\xE5 bygg ger inte tillbaka samma fil:\n"
+            "  5 poster som en laddning hoppar \xF6ver \xE4r inte med\n"
+            "  sista posten \xE4r avkortad (7 av 13 byte)\n"
+            "  till\xE4gget sist i filen st\xE4mmer inte och l\xE4stes inte; "
+            "posterna l\xE4stes efter sina nycklar\n"
+            "samtal-minne: varning: 11 poster ligger bortom filformatets "
+            "gr\xE4ns; texten visar dem d\xE4r en laddning l\xE4gger dem, vilket "
+            "inte beh\xF6ver vara d\xE4r de sparades\n");
+  write_file(folder / "visad.txt", shown.output);
+  const auto built = minne(folder, {"bygg", "visad.txt", "lista.bin"});
+  EXPECT_EQ(built.exit_status, 0);
+  EXPECT_NE(built.errors.find("  det felaktiga till\xE4gget sist i filen \xE4r borta\n"),
+            std::string::npos)
+      << built.errors;
+}
+
 TEST(memory_tool, a_built_memory_talks_as_its_text_says) {
   temp_folder folder;
   write_file(folder / "minne.txt", "hej\n  tjena\n    hur m\xE5r du?\n");
