@@ -9,6 +9,7 @@
 
 #include "bench/bench_files.h"
 #include "memory_file/file_contents.h"
+#include "memory_file/file_replacement.h"
 #include "memory_file/memory_file.h"
 #include "memory_file/out_of_place.h"
 #include "memory_file/record_format.h"
@@ -87,6 +88,37 @@ void save_records_in_memory(benchmark::State& state) {
   set_record_counters(state, nodes);
 }
 
+// The save of a memory beyond the limit as it was before the trailer: its
+// records written and the file replaced as save_memory does, then the exact
+// count of the records out of place, for the warning the save gave. Beside
+// save/5000000/1, the same memory saved with its trailer, it shows what the
+// trailer costs a save.
+void save_deep_without_trailer(benchmark::State& state) {
+  const auto nodes = static_cast<std::uint64_t>(state.range(0));
+  std::string name = memory_file_name(nodes, true);
+  std::string messages;
+  reuse_all_nodes();
+  load_memory(name, messages);
+  const std::string target = bench_folder() + "/saved.bin";
+  for (auto _ : state) {
+    file_replacement file;
+    if (!begin_replacement(file, target)) state.SkipWithError("cannot create");
+    record_writer writer;
+    writer.fd = file.fd;
+    if (write_node(writer, memory_root, first_key) != nodes) {
+      state.SkipWithError("records lost");
+    }
+    if (!flush_records(writer) || !finish_replacement(file)) {
+      state.SkipWithError("save failed");
+    }
+    if (count_records_out_of_place(memory_root) == 0) {
+      state.SkipWithError("the memory is within the limit");
+    }
+  }
+  reuse_all_nodes();
+  set_record_counters(state, nodes);
+}
+
 // A memory beyond the limit saved to memory, in three ways (the second
 // argument): 0, its records alone; 1, its records and the exact count of
 // those out of place, which is what a save of it wrote and computed before
@@ -146,6 +178,8 @@ BENCHMARK(load)->Args({5'000'000, 0})->Args({5'000'000, 1})
     ->Iterations(8)->Unit(benchmark::kMillisecond);
 BENCHMARK(save)->Args({100'000, 0})->Args({1'000'000, 0})->Args({5'000'000, 0})
     ->Args({5'000'000, 1})->Iterations(5)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(save_deep_without_trailer)->Arg(5'000'000)->Iterations(5)->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(save_deep_records_in_memory)->Args({5'000'000, 0})->Args({5'000'000, 1})
     ->Args({5'000'000, 2})
     ->Iterations(10)->Unit(benchmark::kMillisecond);

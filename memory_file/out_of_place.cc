@@ -17,12 +17,12 @@ struct placement_check {
   walk_step current;  // the record just announced
   std::uint64_t seen = 0;
   std::uint64_t in_place = 0;
-  unsigned char* shape = nullptr;  // the shape of the walk's records, if wanted
+  shape_builder shape;  // the shape of the walk's records, if wanted
 
   // Takes the next record of the walk; false once it is over.
   bool take() {
     if (!next_record(walk, current)) return false;
-    if (shape != nullptr) set_shape_bits(shape, seen, node_shape_bits(*current.n));
+    if (shape.next_byte != nullptr) shape.add(node_shape_bits(*current.n));
     ++seen;
     return true;
   }
@@ -44,12 +44,13 @@ struct placement_check {
 std::uint64_t count_records_out_of_place(const node* first, double key,
                                          unsigned char* shape) {
   placement_check check;
-  check.shape = shape;
+  check.shape.next_byte = shape;
   start_walk(check.walk, first, key);
   if (!check.take()) return 0;
   if (key > 0.0) place_records(first, key, check);
   while (check.take()) {
   }
+  if (shape != nullptr) check.shape.finish();
   return check.seen - check.in_place;
 }
 

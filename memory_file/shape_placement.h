@@ -41,16 +41,28 @@ inline unsigned shape_bits(const unsigned char* shape, std::uint64_t i) {
   return bits & 7;
 }
 
-// Sets the three bits of record `i` in a shape of zero bytes.
-inline void set_shape_bits(unsigned char* shape, std::uint64_t i, unsigned bits) {
-  const std::uint64_t bit = 3 * i;
-  const std::uint64_t byte = bit / 8;
-  const unsigned shift = static_cast<unsigned>(bit % 8);
-  shape[byte] = static_cast<unsigned char>(shape[byte] | (bits << shift));
-  if (shift > 5) {
-    shape[byte + 1] = static_cast<unsigned char>(shape[byte + 1] | (bits >> (8 - shift)));
+// Writes the bits of one record after another into a shape, a byte at a
+// time.
+struct shape_builder {
+  unsigned char* next_byte = nullptr;  // null: no shape is wanted
+  unsigned pending = 0;       // bits not yet stored, from the least significant
+  unsigned pending_count = 0;  // how many, fewer than 8
+
+  void add(unsigned bits) {
+    pending |= bits << pending_count;
+    pending_count += 3;
+    if (pending_count >= 8) {
+      *next_byte++ = static_cast<unsigned char>(pending);
+      pending >>= 8;
+      pending_count -= 8;
+    }
   }
-}
+
+  // Stores the bits of the last, partly used byte.
+  void finish() {
+    if (pending_count != 0) *next_byte = static_cast<unsigned char>(pending);
+  }
+};
 
 // The bits of a node's links.
 inline unsigned node_shape_bits(const node& n) {
