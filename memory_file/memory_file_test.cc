@@ -188,9 +188,12 @@ TEST_F(memory_file, huge_and_deep_memories_load_and_save) {
   // Written to the file block by block, the bytes are those of the records
   // written in one piece.
   EXPECT_TRUE(read_file(folder / "stor.bin") == saved_bytes(memory_root));
+  const std::string bytes = read_file(folder / "stor.bin");
+  EXPECT_EQ(bytes.substr(bytes.size() - 4), "sam1");
   testing::forget_memory();
-  load("stor");
-  ASSERT_NE(memory_root, nullptr);
+  EXPECT_EQ(load("stor"), "L\xE4ser fr\xE5n fil...");
+  // Far beyond the format's limit, the trailer puts every record back.
+  EXPECT_TRUE(saved_bytes(memory_root) == bytes);
 }
 
 }  // namespace
