@@ -56,12 +56,14 @@ const std::string& bench_folder() {
   return folder;
 }
 
-std::string memory_file_name(std::uint64_t nodes) {
-  static std::map<std::uint64_t, std::string> made;
-  auto& name = made[nodes];
+std::string memory_file_name(std::uint64_t nodes, bool deep) {
+  static std::map<std::pair<std::uint64_t, bool>, std::string> made;
+  auto& name = made[{nodes, deep}];
   if (name.empty()) {
-    name = bench_folder() + "/memory-" + std::to_string(nodes);
-    write_whole(name + ".bin", generated_memory_file(nodes, 1));
+    name = bench_folder() + "/memory-" + std::to_string(nodes) + (deep ? "-deep" : "");
+    write_whole(name + ".bin",
+                generated_memory_file(nodes, 1,
+                                      deep ? generated_deep_depth : generated_depth));
   }
   return name;
 }

@@ -14,8 +14,9 @@ namespace samtal::bench {
 const std::string& bench_folder();
 
 // The name (without ".bin") of a generated memory file of `nodes` nodes in
-// the benchmark folder, written on first use.
-std::string memory_file_name(std::uint64_t nodes);
+// the benchmark folder, written on first use: within the format's limit, or
+// beyond it (`deep`), with a trailer.
+std::string memory_file_name(std::uint64_t nodes, bool deep = false);
 
 // Resident memory of this process, in bytes.
 std::uint64_t resident_bytes();

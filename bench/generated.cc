@@ -7,9 +7,11 @@
 #include <unordered_set>
 #include <vector>
 
+#include "memory_file/file_contents.h"
 #include "memory_file/record_format.h"
 #include "memory_file/record_writer.h"
 #include "store/node.h"
+#include "store/node_count.h"
 #include "store/sentence.h"
 
 namespace samtal::bench {
@@ -52,7 +54,7 @@ struct pending_list {
 
 }  // namespace
 
-void generate_memory(std::uint64_t nodes, std::uint32_t seed) {
+void generate_memory(std::uint64_t nodes, std::uint32_t seed, unsigned deepest) {
   random_numbers random{seed};
   std::deque<pending_list> lists{{&memory_root, 0}};
   std::uint64_t left = nodes;
@@ -66,9 +68,9 @@ void generate_memory(std::uint64_t nodes, std::uint32_t seed) {
     while (*end != nullptr) end = &(*end)->sibling;
     for (std::uint64_t i = 0; i < length && left > 0; ++i) {
       const unsigned first_depth = list.depth + static_cast<unsigned>(i);
-      if (first_depth > generated_depth) break;
+      if (first_depth > deepest) break;
       std::uint64_t chunks = 1 + random.below(3);
-      chunks = std::min<std::uint64_t>(chunks, generated_depth - first_depth + 1);
+      chunks = std::min<std::uint64_t>(chunks, deepest - first_depth + 1);
       chunks = std::min(chunks, left);
       const std::size_t size = 4 * (chunks - 1) + 1 + random.below(4);
       std::string text = some_words(random, size);
@@ -77,7 +79,7 @@ void generate_memory(std::uint64_t nodes, std::uint32_t seed) {
       end = &(*end)->sibling;
       left -= chunks;
       const unsigned last_depth = first_depth + static_cast<unsigned>(chunks) - 1;
-      if (last_depth < generated_depth) {
+      if (last_depth < deepest) {
         lists.push_back({&(*last)->reply, last_depth + 1});
       }
     }
@@ -85,12 +87,15 @@ void generate_memory(std::uint64_t nodes, std::uint32_t seed) {
   if (left > 0) std::abort();  // the depth allows far more than asked for
 }
 
-std::string generated_memory_file(std::uint64_t nodes, std::uint32_t seed) {
-  generate_memory(nodes, seed);
+std::string generated_memory_file(std::uint64_t nodes, std::uint32_t seed,
+                                  unsigned deepest) {
+  generate_memory(nodes, seed, deepest);
+  if (deepest_link(memory_root) > deepest) std::abort();
   record_writer writer;
-  write_node(writer, memory_root, first_key);
+  const contents_written written = write_contents(writer, memory_root);
   reuse_all_nodes();
-  if (writer.deepest > generated_depth) std::abort();
+  // A memory within the limit has no trailer; one this far beyond it has.
+  if ((written.out_of_place != 0) != (deepest > deepest_safe_link)) std::abort();
   return {writer.bytes.begin(), writer.bytes.end()};
 }
 

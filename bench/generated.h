@@ -12,15 +12,22 @@ namespace samtal::bench {
 // node of it reads back in place.
 inline constexpr unsigned generated_depth = 32;
 
+// Deepest link count of a generated memory beyond the format's limit: its
+// file holds a trailer.
+inline constexpr unsigned generated_deep_depth = 48;
+
 // Files a memory of exactly `nodes` nodes into the top-level list (which must
 // be empty): lists of 1 to 24 sentences of 1 to 3 chunks, with reply lists
-// hanging from them breadth first, no node more than generated_depth links
-// from the first. The same `nodes` and `seed` give the same memory.
-void generate_memory(std::uint64_t nodes, std::uint32_t seed);
+// hanging from them breadth first, no node more than `deepest` links from
+// the first. The same `nodes`, `seed` and `deepest` give the same memory.
+void generate_memory(std::uint64_t nodes, std::uint32_t seed,
+                     unsigned deepest = generated_depth);
 
-// The memory file bytes of a generated memory. Every node is reused
-// afterwards (reuse_all_nodes), so memory_root is left empty.
-std::string generated_memory_file(std::uint64_t nodes, std::uint32_t seed);
+// The memory file bytes of a generated memory, as a save writes them (with a
+// trailer when the memory lies beyond the format's limit). Every node is
+// reused afterwards (reuse_all_nodes), so memory_root is left empty.
+std::string generated_memory_file(std::uint64_t nodes, std::uint32_t seed,
+                                  unsigned deepest = generated_depth);
 
 // Standard input for the program: "2" to talk, `lines` lines drawn from
 // `distinct` different ones (each used at least once while lines allow), the

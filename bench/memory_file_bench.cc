@@ -8,7 +8,10 @@
 #include <vector>
 
 #include "bench/bench_files.h"
+#include "memory_file/file_contents.h"
+#include "memory_file/file_replacement.h"
 #include "memory_file/memory_file.h"
+#include "memory_file/out_of_place.h"
 #include "memory_file/record_format.h"
 #include "memory_file/record_writer.h"
 #include "store/node.h"
@@ -23,12 +26,17 @@ void set_record_counters(benchmark::State& state, std::uint64_t nodes) {
   state.counters["bytes"] = static_cast<double>(nodes * record_size);
 }
 
+// The second argument of the load and save benchmarks: 0 for a memory
+// within the format's limit (its file the records alone), 1 for one beyond
+// it (its file with a trailer, read by the trailer's shape).
+bool deep_memory(const benchmark::State& state) { return state.range(1) != 0; }
+
 // A whole load into an empty memory: the file read in blocks, every node
 // created and linked. Each iteration reuses the nodes of the one before,
 // zero-filled again outside the measured time.
 void load(benchmark::State& state) {
   const auto nodes = static_cast<std::uint64_t>(state.range(0));
-  const std::string file = memory_file_name(nodes);
+  const std::string file = memory_file_name(nodes, deep_memory(state));
   std::string messages;
   for (auto _ : state) {
     state.PauseTiming();
@@ -43,10 +51,11 @@ void load(benchmark::State& state) {
 }
 
 // save_memory of a loaded memory: the walk, the writes, the flush to disk and
-// the rename.
+// the rename (and for a memory beyond the limit, the out-of-place count and
+// the trailer).
 void save(benchmark::State& state) {
   const auto nodes = static_cast<std::uint64_t>(state.range(0));
-  std::string name = memory_file_name(nodes);
+  std::string name = memory_file_name(nodes, deep_memory(state));
   std::string messages;
   reuse_all_nodes();
   load_memory(name, messages);
@@ -79,6 +88,68 @@ void save_records_in_memory(benchmark::State& state) {
   set_record_counters(state, nodes);
 }
 
+// The save of a memory beyond the limit as it was before the trailer: its
+// records written and the file replaced as save_memory does, then the exact
+// count of the records out of place, for the warning the save gave. Beside
+// save/5000000/1, the same memory saved with its trailer, it shows what the
+// trailer costs a save.
+void save_deep_without_trailer(benchmark::State& state) {
+  const auto nodes = static_cast<std::uint64_t>(state.range(0));
+  std::string name = memory_file_name(nodes, true);
+  std::string messages;
+  reuse_all_nodes();
+  load_memory(name, messages);
+  const std::string target = bench_folder() + "/saved.bin";
+  for (auto _ : state) {
+    file_replacement file;
+    if (!begin_replacement(file, target)) state.SkipWithError("cannot create");
+    record_writer writer;
+    writer.fd = file.fd;
+    if (write_node(writer, memory_root, first_key) != nodes) {
+      state.SkipWithError("records lost");
+    }
+    if (!flush_records(writer) || !finish_replacement(file)) {
+      state.SkipWithError("save failed");
+    }
+    if (count_records_out_of_place(memory_root) == 0) {
+      state.SkipWithError("the memory is within the limit");
+    }
+  }
+  reuse_all_nodes();
+  set_record_counters(state, nodes);
+}
+
+// A memory beyond the limit saved to memory, in three ways (the second
+// argument): 0, its records alone; 1, its records and the exact count of
+// those out of place, which is what a save of it wrote and computed before
+// the trailer was written; 2, the whole contents a save writes now, the
+// trailer included.
+void save_deep_records_in_memory(benchmark::State& state) {
+  const auto nodes = static_cast<std::uint64_t>(state.range(0));
+  const auto way = state.range(1);
+  std::string name = memory_file_name(nodes, true);
+  std::string messages;
+  reuse_all_nodes();
+  load_memory(name, messages);
+  record_writer writer;
+  for (auto _ : state) {
+    writer.bytes.clear();
+    writer.largest_key = 0.0;
+    std::uint64_t written = 0;
+    if (way == 2) {
+      written = write_contents(writer, memory_root).records;
+    } else {
+      written = write_node(writer, memory_root, first_key);
+      if (way == 1 && count_records_out_of_place(memory_root) == 0) {
+        state.SkipWithError("the memory is within the limit");
+      }
+    }
+    if (written != nodes) state.SkipWithError("records lost");
+  }
+  reuse_all_nodes();
+  set_record_counters(state, nodes);
+}
+
 // The same number of bytes written to a file with one write, then flushed to
 // disk: what a save cannot beat.
 void write_and_fsync(benchmark::State& state) {
@@ -101,11 +172,17 @@ void write_and_fsync(benchmark::State& state) {
   set_record_counters(state, nodes);
 }
 
-BENCHMARK(load)->Arg(100'000)->Iterations(50)->Unit(benchmark::kMillisecond);
-BENCHMARK(load)->Arg(1'000'000)->Iterations(20)->Unit(benchmark::kMillisecond);
-BENCHMARK(load)->Arg(5'000'000)->Iterations(8)->Unit(benchmark::kMillisecond);
-BENCHMARK(save)->Arg(100'000)->Arg(1'000'000)->Arg(5'000'000)
-    ->Iterations(5)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(load)->Args({100'000, 0})->Iterations(50)->Unit(benchmark::kMillisecond);
+BENCHMARK(load)->Args({1'000'000, 0})->Iterations(20)->Unit(benchmark::kMillisecond);
+BENCHMARK(load)->Args({5'000'000, 0})->Args({5'000'000, 1})
+    ->Iterations(8)->Unit(benchmark::kMillisecond);
+BENCHMARK(save)->Args({100'000, 0})->Args({1'000'000, 0})->Args({5'000'000, 0})
+    ->Args({5'000'000, 1})->Iterations(5)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(save_deep_without_trailer)->Arg(5'000'000)->Iterations(5)->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(save_deep_records_in_memory)->Args({5'000'000, 0})->Args({5'000'000, 1})
+    ->Args({5'000'000, 2})
+    ->Iterations(10)->Unit(benchmark::kMillisecond);
 BENCHMARK(save_records_in_memory)->Arg(100'000)->Arg(1'000'000)->Arg(5'000'000)
     ->Iterations(10)->Unit(benchmark::kMillisecond);
 BENCHMARK(write_and_fsync)->Arg(100'000)->Arg(1'000'000)->Arg(5'000'000)

@@ -63,6 +63,17 @@ void converse(console& c) {
   }
 }
 
+// After the conversation the memory is saved. A name under which the save
+// fails is asked for again, so that what the conversation taught is not lost
+// to a mistyped name or a folder that cannot be written; the end of the
+// input ends the asking, and nothing is saved.
+void save_after_conversation(console& c, std::string& name) {
+  for (;;) {
+    c.out.pending += save_prompt;
+    if (!read_word(c.in, name) || save_memory(name, c.out.pending) == 1) return;
+  }
+}
+
 }  // namespace
 
 int run_program(console& c) {
@@ -70,8 +81,7 @@ int run_program(console& c) {
   if (run_menu(c, name)) {
     show_conversation_hint(c.out);
     converse(c);
-    c.out.pending += save_prompt;
-    if (read_word(c.in, name)) save_memory(name, c.out.pending);
+    save_after_conversation(c, name);
     c.out.pending += goodbye;
   }
   flush_output(c.out);

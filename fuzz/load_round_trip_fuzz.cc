@@ -1,12 +1,14 @@
 // Any bytes as a memory file: loading them never reads or writes out of
-// bounds, and a memory that lies within the format's limit saves, loads and
-// saves again to the very same bytes.
+// bounds, and whatever memory they load saves, loads and saves again to the
+// very same bytes, within the format's limit and beyond it.
 //
 // The bytes are loaded twice, from memory and from a file descriptor (the
-// reader's block reads), and both loads must build the same memory. That
-// memory is saved to memory (the first save); when count_records_out_of_place
-// says every record comes back at its place, the first save is loaded into an
-// empty memory and saved again, and the second save must equal the first.
+// reader's block reads and its reads of the trailer), and both loads must
+// build the same memory. That memory is saved to memory (the first save,
+// B1), whose out-of-place count must be the exact one, 0 for a memory no
+// deeper than the format's safe depth. B1 is loaded into an empty memory
+// (by its trailer exactly when it has one) and saved again, and the second
+// save must equal B1.
 #include <sys/mman.h>
 #include <unistd.h>
 
@@ -16,11 +18,13 @@
 #include <cstdlib>
 #include <vector>
 
+#include "memory_file/file_contents.h"
 #include "memory_file/out_of_place.h"
 #include "memory_file/record_format.h"
 #include "memory_file/record_reader.h"
 #include "memory_file/record_writer.h"
 #include "store/node.h"
+#include "store/node_count.h"
 
 namespace samtal {
 namespace {
@@ -35,26 +39,18 @@ void fail(const char* what) {
   std::abort();
 }
 
-// Loads a memory file's bytes into the empty store, as load_memory does.
-void load(record_reader& reader) {
-  double key = 0.0;
-  if (read_key(reader, key) && key > 0.0) read_node(reader, &memory_root, key);
-}
-
 struct saved {
   std::vector<unsigned char> bytes;
-  std::uint64_t records = 0;
-  std::uint32_t deepest = 0;
+  contents_written written;
 };
 
 saved save() {
   record_writer writer;
   saved s;
-  s.records = write_node(writer, memory_root, first_key);
+  s.written = write_contents(writer, memory_root);
   if (!flush_records(writer)) fail("a save to memory failed");
   s.bytes = std::move(writer.bytes);
-  s.deepest = writer.deepest;
-  if (s.bytes.size() != s.records * record_size) fail("record count");
+  if (s.bytes.size() < s.written.records * record_size) fail("record count");
   return s;
 }
 
@@ -68,7 +64,8 @@ void load_through_fd(const std::uint8_t* data, std::size_t size) {
   fd_reader.data = nullptr;
   fd_reader.size = 0;
   fd_reader.pos = 0;
-  load(fd_reader);
+  contents_read read;
+  read_contents(fd_reader, &memory_root, read);
 }
 
 }  // namespace
@@ -84,7 +81,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   using namespace samtal;
   reuse_all_nodes();
   record_reader from_memory = memory_reader(data, size);
-  load(from_memory);
+  contents_read read;
+  read_contents(from_memory, &memory_root, read);
   const saved first = save();
 
   reuse_all_nodes();
@@ -92,14 +90,21 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (save().bytes != first.bytes) fail("the fd load differs from the memory load");
 
   const std::uint64_t moved = count_records_out_of_place(memory_root);
-  if (first.deepest <= deepest_safe_link && moved != 0) {
+  if (first.written.out_of_place != moved) {
+    fail("the save's out-of-place count is not the exact count");
+  }
+  if (moved != 0 && deepest_link(memory_root) <= deepest_safe_link) {
     fail("a memory within the safe depth has records out of place");
   }
-  if (moved != 0) return 0;
 
   reuse_all_nodes();
   record_reader again = memory_reader(first.bytes.data(), first.bytes.size());
-  load(again);
+  read_contents(again, &memory_root, read);
+  // Records alone can end in the magic bytes (a last text of five bytes
+  // ending in them), but never in a valid trailer: the end record's place
+  // holds a record with a key above 0.0.
+  const bool by_trailer = read.found.state == trailer_state::valid;
+  if (by_trailer != (moved != 0)) fail("the first save's trailer is not read as written");
   const saved second = save();
   if (second.bytes != first.bytes) fail("the second save differs from the first");
   return 0;

@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include "memory_file/file_contents.h"
 #include "memory_file/record_format.h"
 #include "memory_file/record_reader.h"
 #include "posix/file_io.h"
@@ -11,12 +12,18 @@ namespace samtal {
 
 void load_bytes(const void* data, std::size_t size, loaded_file& file) {
   file.first = nullptr;
-  file.records = (size + record_size - 1) / record_size;
-  file.tail_bytes = size % record_size;
   record_reader reader = memory_reader(data, size);
-  file.first_key_read = read_key(reader, file.first_key);
-  if (file.first_key_read && file.first_key > 0.0) {
-    read_node(reader, &file.first, file.first_key);
+  contents_read read;
+  read_contents(reader, &file.first, read);
+  file.found = std::move(read.found);
+  file.first_key_read = read.first_key_read;
+  file.first_key = read.first_key;
+  if (placed_by_trailer(file)) {
+    file.records = file.found.records;
+    file.tail_bytes = 0;
+  } else {
+    file.records = (size + record_size - 1) / record_size;
+    file.tail_bytes = size % record_size;
   }
   file.placed = count_nodes(file.first);
 }

@@ -5,9 +5,8 @@
 #include <new>
 
 #include "memory_file/allocation_faults.h"
+#include "memory_file/file_contents.h"
 #include "memory_file/file_replacement.h"
-#include "memory_file/out_of_place.h"
-#include "memory_file/record_format.h"
 #include "memory_file/record_reader.h"
 #include "memory_file/record_writer.h"
 #include "posix/file_io.h"
@@ -20,6 +19,10 @@ namespace {
 
 constexpr const char file_suffix[] = ".bin";
 
+constexpr const char faulty_trailer_warning[] =
+    "\nVarning: filens till\xE4gg st\xE4mmer inte och l\xE4ses inte; noder "
+    "bortom filformatets gr\xE4ns kan hamna fel.\n";
+
 }  // namespace
 
 memory_file_written write_memory_file(const std::string& path,
@@ -28,20 +31,18 @@ memory_file_written write_memory_file(const std::string& path,
   file_replacement file;
   begin_save_allocations();
   // Running out of memory anywhere in a save fails the save: the old file
-  // stays as it was and no temporary file is left.
+  // stays as it was and no temporary file is left. The count of records out
+  // of place is made before the file is replaced, so that a count that
+  // cannot be made fails the save too.
   try {
     if (begin_replacement(file, path)) {
       result.opened = true;
       record_writer writer;
       writer.fd = file.fd;
-      result.records = write_node(writer, first, first_key);
-      // Only a node more links deep than the format keeps apart can move.
-      // Counted before the file is replaced, so that a count that cannot be
-      // made fails the save too.
-      if (flush_records(writer) && writer.deepest > deepest_safe_link) {
-        result.out_of_place = count_records_out_of_place(first);
-      }
-      if (!writer.failed && finish_replacement(file)) result.whole = true;
+      const contents_written contents = write_contents(writer, first);
+      result.records = contents.records;
+      result.out_of_place = contents.out_of_place;
+      if (flush_records(writer) && finish_replacement(file)) result.whole = true;
     }
   } catch (const std::bad_alloc&) {
     result.records = 0;
@@ -52,10 +53,10 @@ memory_file_written write_memory_file(const std::string& path,
   return result;
 }
 
-std::string beyond_limit_warning(std::uint64_t out_of_place) {
-  return "Varning: " + std::to_string(out_of_place) +
-         " noder ligger bortom filformatets gr\xE4ns och l\xE4ses inte "
-         "tillbaka p\xE5 sin plats.";
+std::string beyond_limit_note(std::uint64_t out_of_place) {
+  return std::to_string(out_of_place) +
+         " noder ligger bortom filformatets gr\xE4ns; ett till\xE4gg sist i "
+         "filen h\xE5ller deras platser";
 }
 
 int save_memory(std::string& name, std::string& messages) {
@@ -72,9 +73,7 @@ int save_memory(std::string& name, std::string& messages) {
   }
   messages += "Sparade " + std::to_string(saved.records) + " noder";
   if (saved.out_of_place != 0) {
-    messages += '\n';
-    messages += beyond_limit_warning(saved.out_of_place);
-    messages += '\n';
+    messages += "\nObs: " + beyond_limit_note(saved.out_of_place) + ".\n";
   }
   return 1;
 }
@@ -90,10 +89,9 @@ int load_memory(std::string& name, std::string& messages) {
 
   record_reader reader;
   reader.fd = fd;
-  double key = 0.0;
-  if (read_key(reader, key) && key > 0.0) {
-    read_node(reader, list_end(&memory_root), key);
-  }
+  contents_read read;
+  read_contents(reader, list_end(&memory_root), read);
+  if (read.found.state == trailer_state::faulty) messages += faulty_trailer_warning;
   ::close(fd);
   return 1;
 }

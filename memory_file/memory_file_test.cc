@@ -162,16 +162,20 @@ TEST_F(memory_file, thirty_four_sentences_read_back_unchanged) {
   EXPECT_EQ(describe(memory_root), before);
 }
 
-TEST_F(memory_file, a_memory_beyond_the_limit_is_saved_whole_with_a_warning) {
+TEST_F(memory_file, a_memory_beyond_the_limit_is_saved_whole_with_a_note) {
   build_top_level_list(40);
+  const std::string before = describe(memory_root);
   const std::uint64_t predicted = count_records_out_of_place(memory_root);
   const std::string messages = save("lista");
-  EXPECT_EQ(read_file(folder / "lista.bin").size(), 80u * record_size);
-  EXPECT_GT(predicted, 0u);
-  EXPECT_EQ(messages, "Skriver till fil...Sparade 80 noder\nVarning: " +
-                          std::to_string(predicted) +
-                          " noder ligger bortom filformatets gr\xE4ns och "
-                          "l\xE4ses inte tillbaka p\xE5 sin plats.\n");
+  // 80 records, the end record, 30 bytes of shape and the footer.
+  EXPECT_EQ(read_file(folder / "lista.bin").size(), 80u * record_size + 13 + 30 + 16);
+  EXPECT_EQ(predicted, 1u);
+  EXPECT_EQ(messages, "Skriver till fil...Sparade 80 noder\nObs: 1 noder ligger "
+                      "bortom filformatets gr\xE4ns; ett till\xE4gg sist i filen "
+                      "h\xE5ller deras platser.\n");
+  testing::forget_memory();
+  EXPECT_EQ(load("lista"), "L\xE4ser fr\xE5n fil...");
+  EXPECT_EQ(describe(memory_root), before);
 }
 
 TEST_F(memory_file, huge_and_deep_memories_load_and_save) {
@@ -186,9 +190,12 @@ TEST_F(memory_file, huge_and_deep_memories_load_and_save) {
   // Written to the file block by block, the bytes are those of the records
   // written in one piece.
   EXPECT_TRUE(read_file(folder / "stor.bin") == saved_bytes(memory_root));
+  const std::string bytes = read_file(folder / "stor.bin");
+  EXPECT_EQ(bytes.substr(bytes.size() - 4), "sam1");
   testing::forget_memory();
-  load("stor");
-  ASSERT_NE(memory_root, nullptr);
+  EXPECT_EQ(load("stor"), "L\xE4ser fr\xE5n fil...");
+  // Far beyond the format's limit, the trailer puts every record back.
+  EXPECT_TRUE(saved_bytes(memory_root) == bytes);
 }
 
 }  // namespace

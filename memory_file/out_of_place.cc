@@ -2,6 +2,7 @@
 
 #include "memory_file/record_placement.h"
 #include "memory_file/record_walk.h"
+#include "memory_file/shape_placement.h"
 
 namespace samtal {
 
@@ -16,36 +17,40 @@ struct placement_check {
   walk_step current;  // the record just announced
   std::uint64_t seen = 0;
   std::uint64_t in_place = 0;
+  shape_builder shape;  // the shape of the walk's records, if wanted
+
+  // Takes the next record of the walk; false once it is over.
+  bool take() {
+    if (!next_record(walk, current)) return false;
+    if (shape.next_byte != nullptr) shape.add(node_shape_bits(*current.n));
+    ++seen;
+    return true;
+  }
 
   bool enter(const node* saved_here, double& lookahead) {
     if (saved_here == current.n) ++in_place;
-    if (!next_record(walk, current)) return false;
-    ++seen;
+    if (!take()) return false;
     lookahead = current.key;
     return is_lookahead_key(lookahead);
   }
 
   static const node* child(const node* saved_here, link_kind kind) {
-    if (saved_here == nullptr) return nullptr;
-    switch (kind) {
-      case link_kind::sibling: return saved_here->sibling;
-      case link_kind::next: return saved_here->next;
-      case link_kind::reply: break;
-    }
-    return saved_here->reply;
+    return saved_here == nullptr ? nullptr : *child_link(*saved_here, kind);
   }
 };
 
 }  // namespace
 
-std::uint64_t count_records_out_of_place(const node* first, double key) {
+std::uint64_t count_records_out_of_place(const node* first, double key,
+                                         unsigned char* shape) {
   placement_check check;
+  check.shape.next_byte = shape;
   start_walk(check.walk, first, key);
-  if (!next_record(check.walk, check.current)) return 0;
-  check.seen = 1;
+  if (!check.take()) return 0;
   if (key > 0.0) place_records(first, key, check);
-  walk_step rest;
-  while (next_record(check.walk, rest)) ++check.seen;
+  while (check.take()) {
+  }
+  if (shape != nullptr) check.shape.finish();
   return check.seen - check.in_place;
 }
 

@@ -38,15 +38,27 @@ inline constexpr double key_step = 1e-6;
 // Deepest link count at which every node is still read back in place.
 inline constexpr unsigned deepest_safe_link = 33;
 
-inline double next_key(double k) { return k * 3.0; }
-inline double sibling_key(double k) {
+inline constexpr double next_key(double k) { return k * 3.0; }
+inline constexpr double sibling_key(double k) {
   const double product = k * 3.0;
   return product - key_step;
 }
-inline double reply_key(double k) {
+inline constexpr double reply_key(double k) {
   const double product = k * 3.0;
   return product + key_step;
 }
+
+// The smallest key a node more than deepest_safe_link links from a first
+// record of key first_key can have: each derived key grows with the key it is
+// derived from, and a sibling's is the smallest of the three, so it is the key
+// at the end of a path of siblings alone. A memory written from first_key
+// whose keys all lie below it has every node within the safe depth, and
+// reads back in place.
+inline constexpr double smallest_key_beyond_safe_depth = [] {
+  double k = first_key;
+  for (unsigned link = 0; link <= deepest_safe_link; ++link) k = sibling_key(k);
+  return k;
+}();
 
 // Every key after the first must be at least this; a NaN never is.
 inline bool is_lookahead_key(double key) { return key >= key_step; }

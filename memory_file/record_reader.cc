@@ -1,9 +1,14 @@
 #include "memory_file/record_reader.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cstring>
 
 #include "memory_file/record_format.h"
+#include "memory_file/record_placement.h"
+#include "memory_file/shape_placement.h"
 #include "posix/file_io.h"
 
 namespace samtal {
@@ -33,24 +38,65 @@ bool refill(record_reader& reader) {
   return true;
 }
 
-// Takes the record just announced at the empty link `at` and reads the key
-// after it into `lookahead`; false when there is none or it is not a
-// lookahead key (the reading ends).
-inline bool enter(record_reader& reader, link* at, double& lookahead) {
-  node* n = new_node();
-  *at = n;
-  if (reader.size - reader.pos >= record_size) {
-    // The common case: the text and the next key are both in the block.
-    const unsigned char* bytes = reader.data + reader.pos;
-    std::memcpy(n->text, bytes, node_text_size);
-    lookahead = decode_key(bytes + node_text_size);
-    reader.pos += record_size;
-  } else {
-    read_bytes(reader, n->text, node_text_size);
-    if (!read_key(reader, lookahead)) return false;
+// Placing records by their keys, building a node for each.
+struct key_placement {
+  record_reader& reader;
+
+  // Takes the record just announced at the empty link `at` and reads the
+  // key after it into `lookahead`; false when there is none or it is not a
+  // lookahead key (the reading ends).
+  bool enter(link* at, double& lookahead) {
+    node* n = new_node();
+    *at = n;
+    if (reader.size - reader.pos >= record_size) {
+      // The common case: the text and the next key are both in the block.
+      const unsigned char* bytes = reader.data + reader.pos;
+      std::memcpy(n->text, bytes, node_text_size);
+      lookahead = decode_key(bytes + node_text_size);
+      reader.pos += record_size;
+    } else {
+      read_bytes(reader, n->text, node_text_size);
+      if (!read_key(reader, lookahead)) return false;
+    }
+    return is_lookahead_key(lookahead);
   }
-  return is_lookahead_key(lookahead);
-}
+
+  static link* child(link* at, link_kind kind) { return child_link(**at, kind); }
+};
+
+// Placing records by a shape, building a node for each, and checking each
+// record's key against the one its place gives it: one pass over the
+// records does both.
+struct shape_placement {
+  struct frame {
+    link* at;      // the empty link the record goes to
+    double key;    // the key the record must have there
+  };
+
+  record_reader& reader;
+  std::uint64_t entered = 0;  // records taken, the one whose key failed too
+
+  bool enter(const frame& place) {
+    ++entered;
+    unsigned char bytes[record_size];
+    const unsigned char* record = bytes;
+    if (reader.size - reader.pos >= record_size) {
+      record = reader.data + reader.pos;
+      reader.pos += record_size;
+    } else if (read_bytes(reader, bytes, record_size) != record_size) {
+      return false;
+    }
+    if (decode_key(record) != place.key) return false;
+    node* n = new_node();
+    std::memcpy(n->text, record + key_size, node_text_size);
+    *place.at = n;
+    return true;
+  }
+
+  static frame child(const frame& parent, link_kind kind) {
+    return {child_link(**parent.at, kind), derived_key(parent.key, kind)};
+  }
+};
 
 }  // namespace
 
@@ -59,6 +105,39 @@ record_reader memory_reader(const void* data, std::size_t size) {
   reader.data = static_cast<const unsigned char*>(data);
   reader.size = size;
   return reader;
+}
+
+bool input_size(const record_reader& reader, std::uint64_t& size) {
+  if (reader.fd < 0) {
+    size = reader.size;
+    return true;
+  }
+  struct stat st;
+  if (::fstat(reader.fd, &st) != 0 || !S_ISREG(st.st_mode)) return false;
+  size = static_cast<std::uint64_t>(st.st_size);
+  return true;
+}
+
+bool read_input_from(record_reader& reader, std::uint64_t offset,
+                     std::vector<unsigned char>& bytes) {
+  if (reader.fd < 0) {
+    if (offset < reader.size) {
+      bytes.insert(bytes.end(), reader.data + offset, reader.data + reader.size);
+    }
+    reader.pos = 0;
+    return true;
+  }
+  const bool read = ::lseek(reader.fd, static_cast<off_t>(offset), SEEK_SET) >= 0 &&
+                    read_whole(reader.fd, bytes);
+  return rewind_input(reader) && read;
+}
+
+bool rewind_input(record_reader& reader) {
+  reader.pos = 0;
+  if (reader.fd < 0) return true;
+  reader.data = nullptr;
+  reader.size = 0;
+  return ::lseek(reader.fd, 0, SEEK_SET) == 0;
 }
 
 std::size_t read_bytes(record_reader& reader, void* out, std::size_t count) {
@@ -81,53 +160,22 @@ bool read_key(record_reader& reader, double& key) {
   return true;
 }
 
-// The placement of record_placement.h, written out for nodes: the same
-// tests in the same order, on an explicit stack of the nodes whose tests are
-// not all made yet.
 double read_node(record_reader& reader, link* at, double key) {
-  struct pending {
-    node* n;
-    double key;
-    int tested;  // how many of the sibling, next and reply tests are made
-  };
-  std::vector<pending> stack;
-  stack.reserve(64);
-  double lookahead = 0.0;
-  if (!enter(reader, at, lookahead)) return 0.0;
-  stack.push_back({*at, key, 0});
-  for (;;) {
-    pending& top = stack.back();
-    link* child = nullptr;
-    switch (top.tested) {
-      case 0:
-        if (lookahead == sibling_key(top.key)) {
-          top.tested = 1;
-          child = &top.n->sibling;
-          break;
-        }
-        [[fallthrough]];
-      case 1:
-        if (lookahead == next_key(top.key)) {
-          top.tested = 2;
-          child = &top.n->next;
-          break;
-        }
-        [[fallthrough]];
-      case 2:
-        if (lookahead == reply_key(top.key)) {
-          // Nothing is left to test on this node: its reply takes its place.
-          child = &top.n->reply;
-          stack.pop_back();
-          break;
-        }
-        stack.pop_back();
-        if (stack.empty()) return lookahead;
-        continue;
-    }
-    const double announced = lookahead;
-    if (!enter(reader, child, lookahead)) return 0.0;
-    stack.push_back({*child, announced, 0});
+  key_placement place{reader};
+  return place_records(at, key, place);
+}
+
+bool read_shaped_nodes(record_reader& reader, link* at, double key,
+                       const unsigned char* shape, std::uint64_t records,
+                       std::uint64_t& failed_record) {
+  link built = nullptr;
+  shape_placement place{reader};
+  if (!place_by_shape(shape, records, shape_placement::frame{&built, key}, place)) {
+    failed_record = place.entered - 1;
+    return false;
   }
+  *at = built;
+  return true;
 }
 
 }  // namespace samtal

@@ -4,6 +4,7 @@
 #define SAMTAL_MEMORY_FILE_RECORD_READER_H
 
 #include <cstddef>
+#include <cstdint>
 #include <vector>
 
 #include "store/node.h"
@@ -20,6 +21,20 @@ struct record_reader {
 
 record_reader memory_reader(const void* data, std::size_t size);
 
+// The number of bytes the input holds in all, where that is known before
+// its end is reached: bytes in memory, or a regular file. False for a pipe
+// or a device.
+bool input_size(const record_reader& reader, std::uint64_t& size);
+
+// Reads the input from byte `offset` to its end onto `bytes`, and goes back
+// to the input's first byte. Only for an input whose size is known; false
+// when a read fails.
+bool read_input_from(record_reader& reader, std::uint64_t offset,
+                     std::vector<unsigned char>& bytes);
+
+// Goes back to the input's first byte; false when that cannot be done.
+bool rewind_input(record_reader& reader);
+
 // Reads up to `count` bytes; fewer only at the end of the input. A read
 // error counts as the end.
 std::size_t read_bytes(record_reader& reader, void* out, std::size_t count);
@@ -28,11 +43,22 @@ std::size_t read_bytes(record_reader& reader, void* out, std::size_t count);
 bool read_key(record_reader& reader, double& key);
 
 // Builds the node whose record has just been announced by `key`, stores it at
-// the empty link `at`, and goes on with the records that belong below it.
-// Returns the first lookahead key that none of its tests took (for a
-// well-formed file, the key of the record after its subtree), or 0.0 when the
-// input ended or a key below 1e-6 came.
+// the empty link `at`, and goes on with the records that belong below it,
+// placed by their keys. Returns the first lookahead key that none of its
+// tests took (for a well-formed file, the key of the record after its
+// subtree), or 0.0 when the input ended or a key below 1e-6 came.
 double read_node(record_reader& reader, link* at, double key);
+
+// Builds the tree of `records` records, read from the input's first byte and
+// placed by `shape` (see shape_placement.h), the first of key `key`, and
+// stores it at the empty link `at`, provided every record has the key that
+// its place gives it. The shape must use exactly that many records. When a
+// record's key does not fit (or the input ends first), nothing is stored at
+// `at`, `failed_record` is that record (from 0), and false comes back; the
+// nodes built up to there stay unused, as nodes are never freed.
+bool read_shaped_nodes(record_reader& reader, link* at, double key,
+                       const unsigned char* shape, std::uint64_t records,
+                       std::uint64_t& failed_record);
 
 }  // namespace samtal
 

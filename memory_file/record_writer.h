@@ -3,6 +3,7 @@
 #ifndef SAMTAL_MEMORY_FILE_RECORD_WRITER_H
 #define SAMTAL_MEMORY_FILE_RECORD_WRITER_H
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -14,12 +15,16 @@ struct record_writer {
   int fd = -1;                       // -1: every byte stays in `bytes`
   std::vector<unsigned char> bytes;  // written but not yet handed to fd
   bool failed = false;               // a write to fd failed; later ones are dropped
-  std::uint32_t deepest = 0;         // most links from the first record written
+  double largest_key = 0.0;          // the largest key written so far
 };
 
 // Hands the buffered bytes to the file descriptor; false once any write
 // has failed.
 bool flush_records(record_writer& writer);
+
+// Appends `size` bytes after the records, handing full blocks on to the
+// file descriptor.
+void write_bytes(record_writer& writer, const void* data, std::size_t size);
 
 // Writes the subtree starting at `first`, which has key `key`, in record
 // order; returns the number of records written (0 for a null node). Once a

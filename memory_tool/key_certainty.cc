@@ -27,4 +27,9 @@ std::uint64_t count_uncertain_records(const node* first, double key) {
   return uncertain;
 }
 
+std::uint64_t uncertain_records(const loaded_file& file) {
+  if (file.first == nullptr || placed_by_trailer(file)) return 0;
+  return count_uncertain_records(file.first, file.first_key);
+}
+
 }  // namespace samtal

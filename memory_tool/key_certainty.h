@@ -8,6 +8,7 @@
 
 #include <cstdint>
 
+#include "memory_file/loaded_file.h"
 #include "memory_file/record_format.h"
 #include "store/node.h"
 
@@ -19,6 +20,9 @@ namespace samtal {
 // Zero for every tree whose nodes lie at most 32 links deep.
 std::uint64_t count_uncertain_records(const node* first,
                                       double key = first_key);
+
+// The uncertain records of a loaded file: none when its trailer placed them.
+std::uint64_t uncertain_records(const loaded_file& file);
 
 }  // namespace samtal
 

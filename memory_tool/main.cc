@@ -117,8 +117,7 @@ int show(const std::string& name, bool latin1) {
     write_all(2, report + local(lines));
   }
   if (file.first != nullptr) {
-    if (const auto uncertain =
-            count_uncertain_records(file.first, file.first_key)) {
+    if (const auto uncertain = uncertain_records(file)) {
       say(local("varning: " + std::to_string(uncertain) +
                 " poster ligger bortom filformatets gr\xE4ns; texten visar dem d\xE4r "
                 "en laddning l\xE4gger dem, vilket inte beh\xF6ver vara d\xE4r de "
@@ -164,7 +163,7 @@ int build(const std::string& text_name, const std::string& name, bool latin1) {
     return status_failed;
   }
   if (written.out_of_place != 0) {
-    say(local(beyond_limit_warning(written.out_of_place)));
+    say(local(beyond_limit_note(written.out_of_place)));
   }
   if (replacing && has_gaps(old_gaps, old)) {
     std::string report = std::string(program_name) + ": " + name +

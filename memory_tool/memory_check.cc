@@ -2,13 +2,54 @@
 
 #include <algorithm>
 
-#include "memory_file/out_of_place.h"
+#include "memory_file/file_contents.h"
 #include "memory_file/record_format.h"
 #include "memory_file/record_writer.h"
+#include "memory_file/trailer_format.h"
 #include "memory_tool/key_certainty.h"
 #include "memory_tool/sentence_tree.h"
+#include "store/node_count.h"
 
 namespace samtal {
+
+namespace {
+
+// Why a trailer is not read: its first check that fails.
+std::string trailer_fault_text(const memory_report& r) {
+  const std::string n = std::to_string(r.trailer_records);
+  switch (r.fault) {
+    case trailer_fault::none: break;
+    case trailer_fault::too_short:
+      return "filen \xE4r kortare \xE4n " + std::to_string(smallest_trailer_file) +
+             " byte";
+    case trailer_fault::no_records: return "till\xE4gget anger 0 poster";
+    case trailer_fault::size:
+      return "filens storlek passar inte " + n + " poster med till\xE4gg";
+    case trailer_fault::end_record: return "slutposten efter posterna \xE4r fel";
+    case trailer_fault::checksum: return "formens CRC-32 st\xE4mmer inte";
+    case trailer_fault::unused_bits:
+      return "oanv\xE4nda bitar i formens sista byte \xE4r inte 0";
+    case trailer_fault::shape: return "formen anv\xE4nder inte exakt " + n + " poster";
+    case trailer_fault::first_key: return "f\xF6rsta nyckeln \xE4r inte st\xF6rre \xE4n 0";
+    case trailer_fault::key:
+      return "post " + std::to_string(r.faulty_record + 1) +
+             " har inte den nyckel som formen ger den";
+  }
+  return {};
+}
+
+std::string trailer_text(const memory_report& r) {
+  switch (r.trailer_found) {
+    case trailer_state::none: break;
+    case trailer_state::valid: return "giltigt; det ger varje posts plats";
+    case trailer_state::faulty:
+      return "st\xE4mmer inte (" + trailer_fault_text(r) +
+             "); posterna l\xE4ses efter sina nycklar";
+  }
+  return "inget";
+}
+
+}  // namespace
 
 void check_memory(const loaded_file& file, memory_report& report) {
   report = memory_report();
@@ -16,19 +57,18 @@ void check_memory(const loaded_file& file, memory_report& report) {
   report.ignored = records_ignored(file);
   report.tail_bytes = file.tail_bytes;
   report.sentences = count_sentences(file.first);
+  report.deepest = deepest_link(file.first);
+  report.trailer_found = file.found.state;
+  report.fault = file.found.fault;
+  report.trailer_records = file.found.records;
+  report.faulty_record = file.found.faulty_record;
   report.other_first_key = file.first_key_read && file.first_key > 0.0 &&
                            file.first_key != first_key;
-  if (file.first != nullptr) {
-    report.uncertain = count_uncertain_records(file.first, file.first_key);
-  }
+  report.uncertain = uncertain_records(file);
   record_writer writer;
-  write_node(writer, file.first, first_key);
-  report.deepest = writer.deepest;
+  report.kept_on_save = write_contents(writer, file.first).out_of_place;
   report.resaved_same = std::equal(writer.bytes.begin(), writer.bytes.end(),
                                    file.bytes.begin(), file.bytes.end());
-  if (writer.deepest > deepest_safe_link) {
-    report.warned_on_save = count_records_out_of_place(file.first);
-  }
 }
 
 void write_report(const memory_report& r, std::string& out) {
@@ -42,6 +82,7 @@ void write_report(const memory_report& r, std::string& out) {
   line("djupaste l\xE4nk: ",
        std::to_string(r.deepest) + " (gr\xE4nsen \xE4r " +
            std::to_string(deepest_safe_link) + ")");
+  line("till\xE4gg: ", trailer_text(r));
   line("poster vars plats nycklarna inte avg\xF6r: ",
        std::to_string(r.uncertain));
   line("poster som en laddning hoppar \xF6ver: ", std::to_string(r.ignored));
@@ -52,8 +93,8 @@ void write_report(const memory_report& r, std::string& out) {
   if (r.other_first_key) {
     line("f\xF6rsta nyckeln: ", "inte 1e-6");
   }
-  line("noder som en ny sparning varnar f\xF6r: ",
-       std::to_string(r.warned_on_save));
+  line("noder som en ny sparning h\xE5ller p\xE5 plats med ett till\xE4gg: ",
+       std::to_string(r.kept_on_save));
   out += reads_back_unchanged(r)
              ? "filen l\xE4ses tillbaka of\xF6r\xE4ndrad\n"
              : "filen l\xE4ses inte tillbaka of\xF6r\xE4ndrad\n";

@@ -1,4 +1,4 @@
-// The size of a tree of nodes.
+// The size and the depth of a tree of nodes.
 #ifndef SAMTAL_STORE_NODE_COUNT_H
 #define SAMTAL_STORE_NODE_COUNT_H
 
@@ -11,6 +11,10 @@ namespace samtal {
 // Nodes of the tree at `first`, counted along every link (sibling, next and
 // reply); 0 for null. Trees of any depth are counted without deep calls.
 std::uint64_t count_nodes(const node* first);
+
+// The most links, of any kind, from `first` to a node of its tree; 0 for a
+// single node and for null.
+std::uint64_t deepest_link(const node* first);
 
 }  // namespace samtal
 

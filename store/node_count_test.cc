@@ -7,13 +7,16 @@
 namespace samtal {
 namespace {
 
-TEST(node_count, counts_along_every_link) {
+TEST(node_count, counts_and_measures_along_every_link) {
   EXPECT_EQ(count_nodes(nullptr), 0u);
+  EXPECT_EQ(deepest_link(nullptr), 0u);
   link head = nullptr;
   link* hej = find_or_add_sentence(&head, "hej hej");      // 2 nodes
   find_or_add_sentence(&head, "god morgon");               // 3
   find_or_add_reply(find_or_add_reply(hej, "ja"), "nej");  // 1 + 1
   EXPECT_EQ(count_nodes(head), 7u);
+  // 'on' of 'god morgon' and 'nej' are both three links from 'hej '.
+  EXPECT_EQ(deepest_link(head), 3u);
 }
 
 TEST(node_count, a_chain_of_a_million_links_is_counted_without_deep_calls) {
@@ -23,6 +26,7 @@ TEST(node_count, a_chain_of_a_million_links_is_counted_without_deep_calls) {
     at = &(*add_sentence(at, "a"))->reply;
   }
   EXPECT_EQ(count_nodes(head), 1'000'000u);
+  EXPECT_EQ(deepest_link(head), 999'999u);
 }
 
 }  // namespace

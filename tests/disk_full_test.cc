@@ -81,7 +81,9 @@ std::string long_conversation(const std::string& save_as) {
 }
 
 TEST_F(full_disk, a_save_that_does_not_fit_fails_and_keeps_the_old_file) {
-  const std::string after_conversation = save_prompt + failed_save + goodbye;
+  // After a conversation the program asks again; the input ends there.
+  const std::string after_conversation =
+      save_prompt + failed_save + save_prompt + goodbye;
   const std::string after_menu_save = save_prompt + failed_save + menu;
   struct {
     const char* what;

@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "memory_file/file_contents.h"
 #include "memory_file/record_format.h"
 #include "memory_file/record_reader.h"
 #include "memory_file/record_writer.h"
@@ -47,17 +48,22 @@ void build_top_level_list(int count) {
 
 std::string saved_bytes(const node* first) {
   record_writer writer;
+  write_contents(writer, first);
+  return std::string(writer.bytes.begin(), writer.bytes.end());
+}
+
+std::string record_bytes(const node* first) {
+  record_writer writer;
   write_node(writer, first, first_key);
   return std::string(writer.bytes.begin(), writer.bytes.end());
 }
 
 void load_from_bytes(const std::string& bytes) {
   record_reader reader = memory_reader(bytes.data(), bytes.size());
-  double key = 0.0;
-  if (!read_key(reader, key) || !(key > 0.0)) return;
   link* end = &memory_root;
   while (*end != nullptr) end = &(*end)->sibling;
-  read_node(reader, end, key);
+  contents_read read;
+  read_contents(reader, end, read);
 }
 
 void give_unique_texts(node* first) {
@@ -95,7 +101,7 @@ void build_random_tree(std::mt19937& random, int nodes, unsigned deepest) {
 
 std::uint64_t measured_out_of_place() {
   const auto saved = paths_by_text(memory_root);
-  const std::string bytes = saved_bytes(memory_root);
+  const std::string bytes = record_bytes(memory_root);
   forget_memory();
   load_from_bytes(bytes);
   const auto loaded = paths_by_text(memory_root);

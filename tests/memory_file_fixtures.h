@@ -25,8 +25,12 @@ extern const std::string worked_example_text;
 // A top-level list of `count` sentences of eight characters, no replies.
 void build_top_level_list(int count);
 
-// The records the writer makes of the tree at `first`, kept in memory.
+// What a save writes of the tree at `first` (its records, and the trailer
+// when one is needed), kept in memory.
 std::string saved_bytes(const node* first);
+
+// The records alone of the tree at `first`, with no trailer.
+std::string record_bytes(const node* first);
 
 // Reads `bytes` as a memory file onto the end of the top-level list, as a
 // load does.
@@ -41,9 +45,9 @@ void give_unique_texts(node* first);
 // than `deepest` links.
 void build_random_tree(std::mt19937& random, int nodes, unsigned deepest);
 
-// How many nodes of the memory at memory_root (unique texts) a save and a
-// load put at another place, or leave out. The memory is replaced by the
-// loaded one.
+// How many nodes of the memory at memory_root (unique texts) its records,
+// loaded by their keys alone, put at another place, or leave out. The memory
+// is replaced by the loaded one.
 std::uint64_t measured_out_of_place();
 
 }  // namespace samtal::testing

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -68,19 +69,37 @@ TEST(memory_tool, text_builds_back_what_the_program_saved) {
        "2\n" + std::string(60, 'a') + "\n" + std::string(37, 'b') +
            "\nfem\nsex\nsju\n\xE5tta\nnio\ntio\nelva\ntolv\n" +
            std::string(60, 'a') + "\nsvar\navsluta\nminne\n"},
+      // Forty sentences opened by the user, each answered by the program
+      // with one of the sentences before it: far beyond the format's limit,
+      // saved with a trailer.
+      {"a conversation beyond the format's limit", [] {
+         std::string script = "2\n";
+         for (int i = 10; i < 90; ++i) script += "rad " + std::to_string(i) + "\n";
+         return script + "avsluta\nminne\n";
+       }()},
   };
   for (const auto& c : cases) {
     temp_folder folder;
     const std::string original = conversation_file(folder, c.script);
     ASSERT_EQ(minne(folder, {"kontrollera", "minne.bin"}).exit_status, 0)
-        << c.what << ": not within the format's limit";
+        << c.what << ": does not read back unchanged";
+    // bygg says what a save says of a memory beyond the limit: the count
+    // that kontrollera reports.
+    const std::string report = minne(folder, {"kontrollera", "minne.bin"}).output;
+    const std::string kept = "med ett till\xE4gg: ";
+    const int out_of_place = std::stoi(report.substr(report.find(kept) + kept.size()));
+    const std::string note =
+        out_of_place == 0 ? "" : "samtal-minne: " + beyond_limit(out_of_place) + "\n";
+    EXPECT_EQ(original.substr(original.size() - std::min<std::size_t>(4, original.size())) == "sam1",
+              out_of_place != 0)
+        << c.what;
     const auto shown = minne(folder, {"visa", "minne.bin"});
     EXPECT_EQ(shown.exit_status, 0) << c.what;
     EXPECT_EQ(shown.errors, "") << c.what;
     write_file(folder / "minne.txt", shown.output);
     const auto built = minne(folder, {"bygg", "minne.txt", "kopia.bin"});
     EXPECT_EQ(built.exit_status, 0) << c.what;
-    EXPECT_EQ(built.errors, "") << c.what;
+    EXPECT_EQ(built.errors, note) << c.what;
     EXPECT_EQ(read_file(folder / "kopia.bin"), original) << c.what;
     // And from standard input, over the original itself.
     const auto piped = minne(folder, {"bygg", "-", "minne.bin"}, shown.output);
@@ -179,15 +198,18 @@ TEST(memory_tool, bad_text_is_refused_and_nothing_is_written) {
 }
 
 std::string report(int records, int sentences, int deepest, int uncertain,
-                   int ignored, const std::string& cut_short, bool unchanged) {
+                   int ignored, const std::string& cut_short, bool unchanged,
+                   const std::string& trailer = "inget", int kept = 0) {
   return "poster: " + std::to_string(records) +
          "\nmeningar: " + std::to_string(sentences) +
          "\ndjupaste l\xE4nk: " + std::to_string(deepest) +
-         " (gr\xE4nsen \xE4r 33)\nposter vars plats nycklarna inte avg\xF6r: " +
+         " (gr\xE4nsen \xE4r 33)\ntill\xE4gg: " + trailer +
+         "\nposter vars plats nycklarna inte avg\xF6r: " +
          std::to_string(uncertain) +
          "\nposter som en laddning hoppar \xF6ver: " + std::to_string(ignored) +
          "\nsista posten avkortad: " + cut_short +
-         "\nnoder som en ny sparning varnar f\xF6r: 0\n" +
+         "\nnoder som en ny sparning h\xE5ller p\xE5 plats med ett till\xE4gg: " +
+         std::to_string(kept) + "\n" +
          (unchanged ? "filen l\xE4ses tillbaka of\xF6r\xE4ndrad\n"
                     : "filen l\xE4ses inte tillbaka of\xF6r\xE4ndrad\n");
 }
@@ -207,7 +229,13 @@ TEST(memory_tool, check_reports_and_exit_statuses) {
   }
   write_file(folder / "lista.bin", twenty);
   const auto saving = run_samtal(folder.path, "1 lista 1 lista 3 fyrtio 4");
-  ASSERT_NE(saving.output.find(beyond_limit_warning), std::string::npos);
+  ASSERT_NE(saving.output.find(beyond_limit_note(1)), std::string::npos);
+  // The records alone, and the trailer with one checksum byte changed.
+  const std::string forty = read_file(folder / "fyrtio.bin");
+  write_file(folder / "poster.bin", forty.substr(0, 80 * record_size));
+  std::string damaged = forty;
+  damaged[damaged.size() - 6] ^= 1;
+  write_file(folder / "skadad.bin", damaged);
   write_file(folder / "kort.bin", first.substr(0, first.size() - 5));
   write_file(folder / "kortare.bin", first.substr(0, first.size() - 10));
 
@@ -218,9 +246,22 @@ TEST(memory_tool, check_reports_and_exit_statuses) {
   } cases[] = {
       {"minne.bin", report(3, 2, 2, 0, 0, "nej", true), 0},
       {"lista.bin", report(40, 20, 20, 0, 0, "nej", true), 0},
-      // The last sentence's second chunk was read as a 41st sentence, and
-      // eleven records have keys that would fit another link as well.
-      {"fyrtio.bin", report(80, 41, 40, 11, 0, "nej", false), 1},
+      // The trailer places every record.
+      {"fyrtio.bin",
+       report(80, 40, 40, 0, 0, "nej", true,
+              "giltigt; det ger varje posts plats", 1),
+       0},
+      // By the keys alone the last sentence's second chunk is read as a 41st
+      // sentence, and eleven records have keys that would fit another link
+      // as well.
+      {"poster.bin", report(80, 41, 40, 11, 0, "nej", false), 1},
+      {"skadad.bin",
+       // The end record, what follows it and the last seven bytes are
+       // records too, which the load does not place.
+       report(85, 41, 40, 11, 5, "ja, 7 av 13 byte", false,
+              "st\xE4mmer inte (formens CRC-32 st\xE4mmer inte); posterna "
+              "l\xE4ses efter sina nycklar"),
+       1},
       // A record that keeps its key becomes a node with the bytes there are.
       {"kort.bin", report(3, 2, 2, 0, 0, "ja, 8 av 13 byte", false), 1},
       {"kortare.bin", report(3, 2, 1, 0, 1, "ja, 3 av 13 byte", false), 1},
@@ -334,15 +375,47 @@ TEST(memory_tool, what_the_text_cannot_carry) {
                 record(reply_key(next_key(k)), "ja"));
 }
 
-TEST(memory_tool, a_built_memory_beyond_the_limit_warns_as_the_program_does) {
+TEST(memory_tool, a_built_memory_beyond_the_limit_gets_a_trailer_as_a_save_does) {
   temp_folder folder;
   std::string text;
   for (int i = 0; i < 40; ++i) text += "mening" + std::to_string(10 + i) + "\n";
   write_file(folder / "lista.txt", text);
   const auto built = minne(folder, {"bygg", "lista.txt", "lista.bin"});
-  EXPECT_EQ(built.errors, "samtal-minne: " + beyond_limit_warning + "\n");
+  EXPECT_EQ(built.errors, "samtal-minne: " + beyond_limit(1) + "\n");
   EXPECT_EQ(built.exit_status, 0);
-  EXPECT_EQ(read_file(folder / "lista.bin").size(), 80 * record_size);
+  EXPECT_EQ(read_file(folder / "lista.bin").size(), 80 * record_size + 13 + 30 + 16);
+}
+
+TEST(memory_tool, a_damaged_trailer_is_reported_and_not_built_back) {
+  temp_folder folder;
+  std::string text;
+  for (int i = 0; i < 40; ++i) text += "mening" + std::to_string(10 + i) + "\n";
+  write_file(folder / "lista.txt", text);
+  ASSERT_EQ(minne(folder, {"bygg", "lista.txt", "lista.bin"}).exit_status, 0);
+  std::string damaged = read_file(folder / "lista.bin");
+  damaged[damaged.size() - 6] ^= 1;  // a byte of the checksum
+  write_file(folder / "lista.bin", damaged);
+  const auto shown = minne(folder, {"visa", "lista.bin"});
+  EXPECT_EQ(shown.exit_status, 0);
+  // Read by the keys alone, the last sentence's second chunk is a sentence
+  // of its own.
+  EXPECT_EQ(shown.output, text.substr(0, text.size() - 9) + "meni\nng49\n");
+  EXPECT_EQ(shown.errors,
+            "samtal-minne: varning: lista.bin h\xE5ller s\xE5" "dant som texten "
+            "inte b\xE4r, s\xE5 bygg ger inte tillbaka samma fil:\n"
+            "  5 poster som en laddning hoppar \xF6ver \xE4r inte med\n"
+            "  sista posten \xE4r avkortad (7 av 13 byte)\n"
+            "  till\xE4gget sist i filen st\xE4mmer inte och l\xE4stes inte; "
+            "posterna l\xE4stes efter sina nycklar\n"
+            "samtal-minne: varning: 11 poster ligger bortom filformatets "
+            "gr\xE4ns; texten visar dem d\xE4r en laddning l\xE4gger dem, vilket "
+            "inte beh\xF6ver vara d\xE4r de sparades\n");
+  write_file(folder / "visad.txt", shown.output);
+  const auto built = minne(folder, {"bygg", "visad.txt", "lista.bin"});
+  EXPECT_EQ(built.exit_status, 0);
+  EXPECT_NE(built.errors.find("  det felaktiga till\xE4gget sist i filen \xE4r borta\n"),
+            std::string::npos)
+      << built.errors;
 }
 
 TEST(memory_tool, a_built_memory_talks_as_its_text_says) {

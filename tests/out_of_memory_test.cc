@@ -55,9 +55,6 @@ TEST(out_of_memory, each_allocation_of_a_save_that_fails_fails_the_save) {
   const std::string loaded =
       menu + load_prompt + reading + menu + load_prompt + reading + menu + save_prompt;
   const std::string talked = menu + prompt + no_reply + ">hej" + prompt + save_prompt;
-  const std::string warning =
-      "Varning: 16 noder ligger bortom filformatets gr\xE4ns och l\xE4ses inte "
-      "tillbaka p\xE5 sin plats.";
   const struct {
     const char* what;
     std::string program;
@@ -70,10 +67,11 @@ TEST(out_of_memory, each_allocation_of_a_save_that_fails_fails_the_save) {
   } cases[] = {
       {"a save from the menu", SAMTAL_PROGRAM, {}, "1 lang\n1 lang\n3 minne\n4\n",
        {loaded + not_saved + menu, loaded + failed + menu},
-       loaded + saved(100) + "\n" + warning + "\n" + menu,
+       loaded + saved(100) + beyond_limit_note(31) + menu,
        {""}, 0},
       {"the save after a conversation", SAMTAL_PROGRAM, {}, "2\nhej\navsluta\nminne\n",
-       {talked + not_saved + goodbye, talked + failed + goodbye},
+       {talked + not_saved + save_prompt + goodbye,
+        talked + failed + save_prompt + goodbye},
        talked + saved(1) + goodbye,
        {""}, 0},
       {"samtal-minne bygg", SAMTAL_MINNE_PROGRAM, {"bygg", "lang.txt", "minne.bin"}, "",

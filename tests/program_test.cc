@@ -157,7 +157,11 @@ TEST(program, long_lines_are_found_again) {
                            no_reply + prompt + ">" + line + prompt +
                            save_prompt + saved(50'000);
   EXPECT_EQ(run.output.substr(0, talk.size()), talk);
-  EXPECT_EQ(read_file(folder / "x.bin").size(), 50'000 * record_size);
+  // A chain of 50,000 links lies far beyond the format's limit: the file
+  // holds a trailer after its records.
+  const std::string file = read_file(folder / "x.bin");
+  EXPECT_EQ(file.size(), 50'000 * record_size + 13 + 18'750 + 16);
+  EXPECT_EQ(file.substr(file.size() - 4), "sam1");
 }
 
 TEST(program, long_file_names) {
@@ -177,9 +181,11 @@ TEST(program, a_failed_save_says_so_and_keeps_the_old_file) {
   std::string script = "2\n";
   for (int i = 0; i < 100; ++i) script += "mening " + std::to_string(i) + "\n";
   script += "avsluta\nminne\n";
-  // Files may not grow past 500 bytes: the new memory does not fit.
+  // Files may not grow past 500 bytes: the new memory does not fit. The
+  // program asks for another name, and the input ends.
   const auto run = run_samtal(folder.path, script, {.file_size = 500});
-  const std::string end = save_prompt + writing + not_saved + goodbye;
+  const std::string end =
+      save_prompt + writing + not_saved + save_prompt + goodbye;
   ASSERT_GE(run.output.size(), end.size());
   EXPECT_EQ(run.output.substr(run.output.size() - end.size()), end);
   EXPECT_EQ(run.exit_status, 0);
@@ -187,7 +193,35 @@ TEST(program, a_failed_save_says_so_and_keeps_the_old_file) {
   EXPECT_EQ(folder_entries(folder.path), std::vector<std::string>{"minne.bin"});
 }
 
-TEST(program, a_memory_beyond_the_format_limit_is_saved_with_a_warning) {
+TEST(program, after_a_conversation_a_failed_save_asks_again) {
+  temp_folder folder;
+  ASSERT_EQ(::mkdir((folder / "mapp.bin").c_str(), 0755), 0);
+  const std::string talk = menu + prompt + no_reply + ">hej" + prompt;
+  // A folder that does not exist, then a folder in the file's place, then a
+  // name that can be written: the memory is saved under the third.
+  const auto run = run_samtal(
+      folder.path, "2\nhej\nhej hej\navsluta\nsaknas/minne\nmapp\nminne\n");
+  EXPECT_EQ(run.output, talk + no_reply + prompt + save_prompt + not_saved +
+                            save_prompt + not_saved + save_prompt + saved(3) +
+                            goodbye);
+  EXPECT_EQ(run.exit_status, 0);
+  EXPECT_EQ(read_file(folder / "minne.bin"),
+            record(first_key, "hej") + record(reply_key(first_key), "hej ") +
+                record(next_key(reply_key(first_key)), "hej"));
+
+  // The input ends after a failed name: goodbye, and nothing is saved.
+  for (const char* end : {"saknas/minne\n", "saknas/minne", "mapp\n\n  \n"}) {
+    const auto ended = run_samtal(folder.path, std::string("2\nhej\navsluta\n") + end);
+    EXPECT_EQ(ended.output, menu + prompt + no_reply + ">hej" + prompt + save_prompt +
+                                not_saved + save_prompt + goodbye)
+        << end;
+    EXPECT_EQ(ended.exit_status, 0) << end;
+  }
+  EXPECT_EQ(folder_entries(folder.path),
+            (std::vector<std::string>{"mapp.bin", "minne.bin"}));
+}
+
+TEST(program, a_memory_beyond_the_format_limit_is_saved_with_a_note) {
   temp_folder folder;
   // Twenty top-level sentences of eight characters, loaded twice: forty,
   // and the last ones lie beyond what the keys can tell apart.
@@ -206,10 +240,7 @@ TEST(program, a_memory_beyond_the_format_limit_is_saved_with_a_warning) {
   const auto run = run_samtal(folder.path, "1 lista 1 lista 3 kopia 4");
   EXPECT_EQ(run.output,
             menu + load_prompt + reading + menu + load_prompt + reading + menu +
-                save_prompt + saved(80) +
-                "\nVarning: 1 noder ligger bortom filformatets gr\xE4ns och "
-                "l\xE4ses inte tillbaka p\xE5 sin plats.\n" +
-                menu);
+                save_prompt + saved(80) + beyond_limit_note(1) + menu);
 }
 
 TEST(program, answers_help_and_version_and_refuses_other_arguments) {

@@ -67,7 +67,7 @@ TEST(save_failure, a_file_size_limit_fails_the_save_and_the_program_goes_on) {
       {"a save from the menu, then the save after a conversation", SAMTAL_PROGRAM, {},
        "1 stor\n3 minne\n2\nhej\navsluta\nminne\n",
        menu + load_prompt + reading + menu + save_prompt + refused + menu + prompt +
-           no_reply + ">hej" + prompt + save_prompt + refused + goodbye,
+           no_reply + ">hej" + prompt + save_prompt + refused + save_prompt + goodbye,
        "", 0},
       {"samtal-minne bygg", SAMTAL_MINNE_PROGRAM, {"bygg", "stor.txt", "minne.bin"}, "",
        "", "samtal-minne: kan inte spara minne.bin; filen \xE4r som f\xF6rut\n", 2},

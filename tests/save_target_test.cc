@@ -44,8 +44,9 @@ std::string talk_and_save_as(const std::string& name) {
 }
 const std::string hej_saved = menu + prompt + no_reply + ">hej" + prompt +
                               save_prompt + saved(1) + goodbye;
+// The save fails, the name is asked for again, and the input has ended.
 const std::string hej_not_saved = menu + prompt + no_reply + ">hej" + prompt +
-                                  save_prompt + not_saved + goodbye;
+                                  save_prompt + not_saved + save_prompt + goodbye;
 const std::string hej_file = record(first_key, "hej");
 
 std::string link_text(const std::string& path) {

@@ -1,0 +1,45 @@
+#include "memory_file/file_contents.h"
+
+#include "memory_file/out_of_place.h"
+#include "memory_file/record_format.h"
+#include "memory_file/shape_placement.h"
+
+namespace samtal {
+
+contents_written write_contents(record_writer& writer, const node* first) {
+  contents_written written;
+  written.records = write_node(writer, first, first_key);
+  // Only a node beyond the safe depth can be out of place, and only such a
+  // node has a key this large.
+  if (!writer.failed && writer.largest_key >= smallest_key_beyond_safe_depth) {
+    std::vector<unsigned char> shape(shape_size(written.records));
+    written.out_of_place =
+        count_records_out_of_place(first, first_key, shape.data());
+    if (written.out_of_place != 0) write_trailer(writer, shape, written.records);
+  }
+  return written;
+}
+
+void read_contents(record_reader& reader, link* at, contents_read& read) {
+  read = contents_read();
+  trailer& found = read.found;
+  check_trailer(reader, found);
+  if (found.state == trailer_state::valid) {
+    if (read_shaped_nodes(reader, at, found.first_key, found.shape.data(),
+                          found.records, found.faulty_record)) {
+      read.first_key_read = true;
+      read.first_key = found.first_key;
+      return;
+    }
+    found.state = trailer_state::faulty;
+    found.fault = trailer_fault::key;
+    found.shape.clear();
+    if (!rewind_input(reader)) return;
+  }
+  read.first_key_read = read_key(reader, read.first_key);
+  if (read.first_key_read && read.first_key > 0.0) {
+    read_node(reader, at, read.first_key);
+  }
+}
+
+}  // namespace samtal

@@ -1,0 +1,41 @@
+// The whole contents of a memory file, both ways: the records, and after them
+// a trailer when the keys alone would not put every record back at its
+// place. Every save and every load, of the program and of the tool, goes
+// through these two.
+#ifndef SAMTAL_MEMORY_FILE_FILE_CONTENTS_H
+#define SAMTAL_MEMORY_FILE_FILE_CONTENTS_H
+
+#include <cstdint>
+
+#include "memory_file/record_reader.h"
+#include "memory_file/record_writer.h"
+#include "memory_file/trailer.h"
+#include "store/node.h"
+
+namespace samtal {
+
+struct contents_written {
+  std::uint64_t records = 0;
+  // The records that a reading by the keys alone would not put back at
+  // their place (the exact count); the trailer is written when it is not 0.
+  std::uint64_t out_of_place = 0;
+};
+
+// Writes every node of the tree at `first` in record order from first_key,
+// then the trailer when one is needed.
+contents_written write_contents(record_writer& writer, const node* first);
+
+struct contents_read {
+  trailer found;  // what the end of the input held
+  bool first_key_read = false;  // the input holds a whole first key
+  double first_key = 0.0;       // that key, when read
+};
+
+// Builds the tree the input holds at the empty link `at`: by the trailer's
+// shape when the input ends in a trailer that passes every check, else by
+// the keys (nothing at all when the first key is not greater than 0.0).
+void read_contents(record_reader& reader, link* at, contents_read& read);
+
+}  // namespace samtal
+
+#endif

@@ -1,0 +1,107 @@
+// How a reader places records by a shape instead of their keys. The shape
+// gives three bits per record, in record order: for record i, bit 3i is set
+// when its node has a sibling, bit 3i+1 when it has a next and bit 3i+2 when
+// it has a reply. Bit b of the shape is bit (b mod 8), counted from the least
+// significant, of byte b / 8.
+//
+// Read in record order, the shape is a pre-order walk: the first record is
+// the root; every later record goes to the first link still waiting to be
+// filled, where the waiting links are those the bits of the records before
+// it announced, a node's sibling before its next before its reply, and the
+// links of a node's subtree before those its parent announced after it. A
+// shape uses exactly n records when the last link is filled by record n.
+#ifndef SAMTAL_MEMORY_FILE_SHAPE_PLACEMENT_H
+#define SAMTAL_MEMORY_FILE_SHAPE_PLACEMENT_H
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "memory_file/record_placement.h"
+#include "store/node.h"
+
+namespace samtal {
+
+inline constexpr unsigned shape_sibling_bit = 1;
+inline constexpr unsigned shape_next_bit = 2;
+inline constexpr unsigned shape_reply_bit = 4;
+
+// Bytes of the shape of `records` records; `records` below 2^62.
+inline std::uint64_t shape_size(std::uint64_t records) {
+  return (3 * records + 7) / 8;
+}
+
+// The three bits of record `i` (the shape holds at least i + 1 records).
+inline unsigned shape_bits(const unsigned char* shape, std::uint64_t i) {
+  const std::uint64_t bit = 3 * i;
+  const std::uint64_t byte = bit / 8;
+  const unsigned shift = static_cast<unsigned>(bit % 8);
+  unsigned bits = shape[byte] >> shift;
+  if (shift > 5) bits |= static_cast<unsigned>(shape[byte + 1]) << (8 - shift);
+  return bits & 7;
+}
+
+// Writes the bits of one record after another into a shape, a byte at a
+// time.
+struct shape_builder {
+  unsigned char* next_byte = nullptr;  // null: no shape is wanted
+  unsigned pending = 0;       // bits not yet stored, from the least significant
+  unsigned pending_count = 0;  // how many, fewer than 8
+
+  void add(unsigned bits) {
+    pending |= bits << pending_count;
+    pending_count += 3;
+    if (pending_count >= 8) {
+      *next_byte++ = static_cast<unsigned char>(pending);
+      pending >>= 8;
+      pending_count -= 8;
+    }
+  }
+
+  // Stores the bits of the last, partly used byte.
+  void finish() {
+    if (pending_count != 0) *next_byte = static_cast<unsigned char>(pending);
+  }
+};
+
+// The bits of a node's links.
+inline unsigned node_shape_bits(const node& n) {
+  return (n.sibling ? shape_sibling_bit : 0) | (n.next ? shape_next_bit : 0) |
+         (n.reply ? shape_reply_bit : 0);
+}
+
+// Places `records` records by `shape`, the first at `root`. The caller's
+// `place` does the reading:
+//   bool place.enter(const Frame& at)
+//     takes the next record at `at`; false ends the placing;
+//   Frame place.child(const Frame& parent, link_kind kind)
+//     where the parent's sibling, next or reply goes.
+// True when every record was taken and the shape used exactly `records`.
+template <class Frame, class Place>
+bool place_by_shape(const unsigned char* shape, std::uint64_t records,
+                    Frame root, Place& place) {
+  // The links waiting to be filled, the next one on top. A record's
+  // children go on without a branch on which of them exist, reply first so
+  // that the sibling is taken next.
+  std::vector<Frame> waiting(64);
+  std::size_t count = 0;
+  waiting[count++] = root;
+  for (std::uint64_t i = 0; i < records; ++i) {
+    if (count == 0) return false;
+    const Frame at = waiting[--count];
+    if (!place.enter(at)) return false;
+    if (count + 3 > waiting.size()) waiting.resize(2 * waiting.size());
+    const unsigned bits = shape_bits(shape, i);
+    waiting[count] = place.child(at, link_kind::reply);
+    count += (bits & shape_reply_bit) != 0;
+    waiting[count] = place.child(at, link_kind::next);
+    count += (bits & shape_next_bit) != 0;
+    waiting[count] = place.child(at, link_kind::sibling);
+    count += (bits & shape_sibling_bit) != 0;
+  }
+  return count == 0;
+}
+
+}  // namespace samtal
+
+#endif
