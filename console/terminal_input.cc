@@ -128,17 +128,37 @@ void set_up_readline() {
   stifle_history(kept_lines);
 }
 
+// The signals readline catches while it has the terminal. While a line is
+// read they are held back except inside the wait for a key, so that each
+// one interrupts that wait: one that came between two waits would otherwise
+// be noted by readline's handler and acted on only after the next key.
+sigset_t readline_signals() {
+  sigset_t set;
+  sigemptyset(&set);
+  for (const int signal : {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGALRM, SIGTSTP,
+                           SIGTTIN, SIGTTOU, SIGWINCH}) {
+    sigaddset(&set, signal);
+  }
+  return set;
+}
+
 // Waits for the line handler, feeding readline a key at a time; false when
-// Ctrl-C came first.
-bool wait_for_line() {
+// Ctrl-C came first. Readline's signals are held back on entry; `open` is
+// the mask that lets them in.
+bool wait_for_line(const sigset_t& open) {
   const int fd = fileno(rl_instream);
+  const sigset_t held = readline_signals();
   while (!wait_state.done) {
     pollfd p{fd, POLLIN, 0};
-    const int ready = ::poll(&p, 1, -1);
+    const int ready = ::ppoll(&p, 1, nullptr, &open);
     if (ready < 0) {
       if (errno != EINTR) return true;  // handled as the end of the input
       const int signal = rl_pending_signal();
-      rl_check_signals();  // readline's handling, then ours for SIGINT
+      // Readline's handling, then ours for SIGINT: readline raises the
+      // signal again for the handler it found, so it must get through.
+      ::sigprocmask(SIG_SETMASK, &open, nullptr);
+      rl_check_signals();
+      ::sigprocmask(SIG_BLOCK, &held, nullptr);
       if (signal == SIGTSTP || signal == SIGTTIN || signal == SIGTTOU) {
         // Stopped and continued: the shell has written since, and the
         // cursor is at the start of a line, so the prompt and the line typed
@@ -203,9 +223,13 @@ bool read_at_terminal(console_terminal& t, console_output& shown,
   if (catching) ::sigaction(SIGINT, &catcher, nullptr);
   interrupted = 0;
 
+  const sigset_t held = readline_signals();
+  sigset_t open;
+  ::sigprocmask(SIG_BLOCK, &held, &open);
   wait_state = line_wait();
   rl_callback_handler_install(prompt.c_str(), take_line);
-  const bool got = wait_for_line();
+  const bool got = wait_for_line(open);
+  ::sigprocmask(SIG_SETMASK, &open, nullptr);
 
   if (catching) ::sigaction(SIGINT, &before, nullptr);
   if (conversation != nullptr) {

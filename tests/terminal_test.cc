@@ -83,9 +83,13 @@ struct terminal_session {
 
   // The program's wait status once it has ended, everything it wrote read.
   int ended() {
-    while (read_more(100)) {
-    }
     const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (read_more(100)) {
+      if (std::chrono::steady_clock::now() > give_up) {
+        ADD_FAILURE() << "the program did not close the terminal";
+        return -1;
+      }
+    }
     int status = 0;
     while (::waitpid(child, &status, WNOHANG) == 0) {
       if (std::chrono::steady_clock::now() > give_up) {
