@@ -43,6 +43,22 @@ bool make_temporary(file_replacement& file, const struct stat* existing) {
   return ::fchmod(file.fd, mode) == 0;
 }
 
+// A descriptor of the program's own output (1 or 2) that is open for
+// writing on the file `st`, duplicated; -1 when there is none. Writing the
+// memory through it, the memory and the program's texts share one offset,
+// where a second opening of the file would write over them or they over it.
+int own_output_on(const struct stat& st) {
+  for (const int own : {STDOUT_FILENO, STDERR_FILENO}) {
+    struct stat open_file;
+    const int flags = ::fcntl(own, F_GETFL);
+    if (flags < 0 || (flags & O_ACCMODE) == O_RDONLY) continue;
+    if (::fstat(own, &open_file) == 0 && same_file(open_file, st)) {
+      return ::fcntl(own, F_DUPFD_CLOEXEC, 0);
+    }
+  }
+  return -1;
+}
+
 // Finds what `name` in file.folder leads to, the system following the
 // links, and prepares to write it: directly, or through a temporary file in
 // the folder that holds it (file.folder and file.target then name it).
@@ -73,6 +89,11 @@ bool open_target(file_replacement& file, const std::string& name) {
     return false;
   }
   if (through_descriptor || !S_ISREG(st.st_mode)) {
+    const int own = S_ISREG(st.st_mode) ? own_output_on(st) : -1;
+    if (own >= 0) {
+      ::close(fd);
+      fd = own;
+    }
     file.fd = fd;
     return true;
   }

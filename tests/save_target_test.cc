@@ -254,19 +254,24 @@ TEST(save_target, a_descriptor_is_written_through) {
                     "name without following links into descriptors (openat2 "
                     "with RESOLVE_NO_MAGICLINKS)";
   }
-  write_file(folder / "ut.txt", "f\xF6re\n");
+  // Opened for adding (>>) or from its start (>), the memory and the texts
+  // share the descriptor: neither writes over the other.
   ASSERT_EQ(::symlink("/dev/stdout", (folder / "ut.bin").c_str()), 0);
-  struct stat before, after;
-  ASSERT_EQ(::stat((folder / "ut.txt").c_str(), &before), 0);
-  const auto appended = run_command(
-      folder.path, "/bin/sh", {"-c", "exec \"$0\" >> ut.txt", SAMTAL_PROGRAM},
-      talk_and_save_as("ut"), short_run);
-  EXPECT_EQ(appended.exit_status, 0);
-  ASSERT_EQ(::stat((folder / "ut.txt").c_str(), &after), 0);
-  EXPECT_TRUE(before.st_ino == after.st_ino);
-  const std::string written = read_file(folder / "ut.txt");
-  EXPECT_EQ(written.substr(0, 5), "f\xF6re\n");
-  EXPECT_EQ(without(written, hej_file), "f\xF6re\n" + hej_saved);
+  for (const auto& [redirect, kept] : {std::pair{">>", "f\xF6re\n"}, std::pair{">", ""}}) {
+    write_file(folder / "ut.txt", "f\xF6re\n");
+    struct stat before, after;
+    ASSERT_EQ(::stat((folder / "ut.txt").c_str(), &before), 0);
+    const auto run = run_command(
+        folder.path, "/bin/sh",
+        {"-c", std::string("exec \"$0\" ") + redirect + " ut.txt", SAMTAL_PROGRAM},
+        talk_and_save_as("ut"), short_run);
+    EXPECT_EQ(run.exit_status, 0) << redirect;
+    ASSERT_EQ(::stat((folder / "ut.txt").c_str(), &after), 0);
+    EXPECT_TRUE(before.st_ino == after.st_ino) << redirect;
+    const std::string written = read_file(folder / "ut.txt");
+    EXPECT_NE(written.find(hej_file), std::string::npos) << redirect;
+    EXPECT_EQ(without(written, hej_file), kept + hej_saved) << redirect;
+  }
   EXPECT_EQ(folder_entries(folder.path),
             (std::vector<std::string>{"minne.txt", "ut.bin", "ut.txt"}));
 }
