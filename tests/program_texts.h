@@ -2,6 +2,7 @@
 #ifndef SAMTAL_TESTS_PROGRAM_TEXTS_H
 #define SAMTAL_TESTS_PROGRAM_TEXTS_H
 
+#include <cstdint>
 #include <string>
 
 namespace samtal::testing::texts {
@@ -20,7 +21,7 @@ inline const std::string goodbye = "Hej d\xE5!";
 inline const std::string prompt = "\n>";
 inline const std::string no_reply = ">?\n";
 // What a save of `nodes` nodes writes.
-inline std::string saved(int nodes) {
+inline std::string saved(std::uint64_t nodes) {
   return writing + "Sparade " + std::to_string(nodes) + " noder";
 }
 

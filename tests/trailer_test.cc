@@ -30,10 +30,6 @@ using testing::write_file;
 
 using namespace testing::texts;
 
-std::string saved(std::uint64_t nodes) {
-  return writing + "Sparade " + std::to_string(nodes) + " noder";
-}
-
 std::string little_endian(std::uint64_t value, int bytes) {
   std::string out;
   for (int i = 0; i < bytes; ++i) out += static_cast<char>(value >> (8 * i));
