@@ -36,7 +36,9 @@ struct line_wait {
   std::string line;  // as typed, in the locale's encoding
 };
 line_wait wait_state;
-bool terminal_utf8 = false;  // for the completion, which has no argument either
+// The terminal's codeset is UTF-8; kept here for the completion too, whose
+// callbacks take no argument of the caller's.
+bool terminal_utf8 = false;
 
 void take_line(char* line) {
   // Removed here, or readline would show the prompt again for a next line.
@@ -50,8 +52,8 @@ void take_line(char* line) {
   std::free(line);
 }
 
-// In the file system a memory file's name is ISO 8859-1 (the typed name
-// is), on the screen it is in the locale's encoding.
+// What is typed, and what readline shows, is in the locale's encoding; the
+// program, its memory and the memory files' names are ISO 8859-1.
 std::string latin1_of_typed(std::string_view typed) {
   if (!terminal_utf8) return std::string(typed);
   std::string latin1;
@@ -142,17 +144,23 @@ sigset_t readline_signals() {
   return set;
 }
 
+// The terminal gives no more input: the read under way meets its end.
+bool input_gone() {
+  rl_callback_handler_remove();
+  wait_state.ended = true;
+  return true;
+}
+
 // Waits for the line handler, feeding readline a key at a time; false when
-// Ctrl-C came first. Readline's signals are held back on entry; `open` is
-// the mask that lets them in.
-bool wait_for_line(const sigset_t& open) {
+// Ctrl-C came first. Readline's signals (`held`) are held back on entry;
+// `open` is the mask that lets them in.
+bool wait_for_line(const sigset_t& held, const sigset_t& open) {
   const int fd = fileno(rl_instream);
-  const sigset_t held = readline_signals();
   while (!wait_state.done) {
     pollfd p{fd, POLLIN, 0};
     const int ready = ::ppoll(&p, 1, nullptr, &open);
     if (ready < 0) {
-      if (errno != EINTR) return true;  // handled as the end of the input
+      if (errno != EINTR) return input_gone();
       const int signal = rl_pending_signal();
       // Readline's handling, then ours for SIGINT: readline raises the
       // signal again for the handler it found, so it must get through.
@@ -170,9 +178,7 @@ bool wait_for_line(const sigset_t& open) {
     } else if ((p.revents & POLLIN) != 0) {
       rl_callback_read_char();
     } else if ((p.revents & (POLLHUP | POLLERR | POLLNVAL)) != 0) {
-      rl_callback_handler_remove();
-      wait_state.ended = true;
-      return true;
+      return input_gone();
     }
     if (interrupted && !wait_state.done) {
       rl_callback_handler_remove();
@@ -203,7 +209,7 @@ bool read_at_terminal(console_terminal& t, console_output& shown,
   std::string prompt = pending.substr(cut);
   pending.resize(cut);
   flush_output(shown);
-  if (t.utf8) prompt = utf8_of_latin1(prompt);
+  prompt = typed_of_latin1(prompt);
 
   rl_bind_key('\t', entry == terminal_entry::word ? rl_complete : rl_insert);
   HISTORY_STATE* conversation = nullptr;
@@ -228,7 +234,7 @@ bool read_at_terminal(console_terminal& t, console_output& shown,
   ::sigprocmask(SIG_BLOCK, &held, &open);
   wait_state = line_wait();
   rl_callback_handler_install(prompt.c_str(), take_line);
-  const bool got = wait_for_line(open);
+  const bool got = wait_for_line(held, open);
   ::sigprocmask(SIG_SETMASK, &open, nullptr);
 
   if (catching) ::sigaction(SIGINT, &before, nullptr);
@@ -256,12 +262,7 @@ bool read_at_terminal(console_terminal& t, console_output& shown,
   }
   t.line_open = false;  // readline has ended the line
   if (entry == terminal_entry::line) remember(wait_state.line);
-  bytes.clear();
-  if (t.utf8) {
-    append_latin1_transliterated(wait_state.line, bytes);
-  } else {
-    bytes = wait_state.line;
-  }
+  bytes = latin1_of_typed(wait_state.line);
   bytes += '\n';
   return true;
 }
