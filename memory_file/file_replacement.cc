@@ -20,14 +20,12 @@ constexpr int write_flags = O_WRONLY | O_NOCTTY;
 bool make_temporary(file_replacement& file, const struct stat* existing) {
   file.temporary = ".samtal-XXXXXX";
   file.fd = create_unique_file(file.folder, file.temporary);
-  if (file.fd >= 0) {
-    file.temporary_entry =
-        remove_on_signal(file.folder, file.temporary.c_str(), nullptr);
-  }
   if (file.fd < 0) {
     file.temporary.clear();
     return false;
   }
+  file.temporary_entry =
+      remove_on_signal(file.folder, file.temporary.c_str(), nullptr);
   if (existing != nullptr &&
       ::fchown(file.fd, existing->st_uid, existing->st_gid) != 0) {
     // Not allowed to give the file away: it keeps this process's owner.
@@ -123,7 +121,6 @@ bool open_target(file_replacement& file, const std::string& name) {
 void end_replacement(file_replacement& file) {
   if (file.folder >= 0) ::close(file.folder);
   file.folder = -1;
-  file.active = false;
   end_save_signals();
 }
 
@@ -134,7 +131,6 @@ bool begin_replacement(file_replacement& file, const std::string& name) {
   std::string base;
   file.folder = open_folder_of(name, base);
   if (file.folder < 0) return false;
-  file.active = true;
   begin_save_signals();
   // Whatever is created here is listed for removal before an ending signal
   // can come.
@@ -151,7 +147,7 @@ bool begin_replacement(file_replacement& file, const std::string& name) {
 }
 
 bool finish_replacement(file_replacement& file) {
-  if (!file.active) return false;
+  if (file.folder < 0) return false;
   const bool synced = file.temporary.empty() || ::fsync(file.fd) == 0;
   const bool closed = ::close(file.fd) == 0;
   file.fd = -1;
@@ -176,7 +172,7 @@ bool finish_replacement(file_replacement& file) {
 }
 
 void abandon_replacement(file_replacement& file) {
-  if (!file.active) return;
+  if (file.folder < 0) return;
   if (file.fd >= 0) ::close(file.fd);
   file.fd = -1;
   if (!file.temporary.empty()) {

@@ -14,8 +14,10 @@
 // A name that leads to something other than a regular file (a device, a
 // FIFO, a terminal), or that leads through an open descriptor
 // (/proc/self/fd/N, /dev/stdout), cannot be replaced and is written through
-// a descriptor opened on it instead, a regular file at its end. Opening
-// never waits: a FIFO without a reader fails at once.
+// a descriptor on it instead: the program's own output where that is the
+// same file, so that its texts and the memory share one offset; otherwise
+// one opened on it, a regular file at its end. Opening never waits: a FIFO
+// without a reader fails at once.
 //
 // While a replacement is in progress, writes beyond the file-size limit or
 // to a pipe nobody reads fail rather than end the process, and SIGINT,
@@ -31,8 +33,8 @@
 namespace samtal {
 
 struct file_replacement {
-  bool active = false;    // begun and not yet finished or abandoned
-  int folder = -1;        // the folder that holds the file being replaced
+  int folder = -1;        // the folder that holds the file being replaced;
+                          // -1 unless a replacement is in progress
   std::string target;     // the file's name there
   std::string temporary;  // the new contents' name there; empty when the
                           // target is written directly
@@ -54,7 +56,9 @@ bool begin_replacement(file_replacement& file, const std::string& name);
 // no temporary file left, when any step fails.
 bool finish_replacement(file_replacement& file);
 
-// Drops the new contents and removes the temporary file.
+// Drops the new contents, removes the temporary file and a target this
+// replacement created; does nothing once the replacement has finished or
+// been abandoned.
 void abandon_replacement(file_replacement& file);
 
 }  // namespace samtal

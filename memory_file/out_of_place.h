@@ -3,7 +3,6 @@
 #define SAMTAL_MEMORY_FILE_OUT_OF_PLACE_H
 
 #include <cstdint>
-#include <vector>
 
 #include "memory_file/record_format.h"
 #include "store/node.h"

@@ -63,19 +63,27 @@ inline constexpr double smallest_key_beyond_safe_depth = [] {
 // Every key after the first must be at least this; a NaN never is.
 inline bool is_lookahead_key(double key) { return key >= key_step; }
 
-inline void encode_key(double key, unsigned char* bytes) {
-  const auto bits = std::bit_cast<std::uint64_t>(key);
-  for (std::size_t i = 0; i < key_size; ++i) {
-    bytes[i] = static_cast<unsigned char>(bits >> (8 * i));
+// Every number in the file is little-endian, whatever the machine's order.
+inline void encode_little_endian(std::uint64_t value, unsigned char* bytes,
+                                 std::size_t size) {
+  for (std::size_t i = 0; i < size; ++i) {
+    bytes[i] = static_cast<unsigned char>(value >> (8 * i));
   }
 }
 
+inline std::uint64_t decode_little_endian(const unsigned char* bytes,
+                                          std::size_t size) {
+  std::uint64_t value = 0;
+  for (std::size_t i = 0; i < size; ++i) value |= std::uint64_t{bytes[i]} << (8 * i);
+  return value;
+}
+
+inline void encode_key(double key, unsigned char* bytes) {
+  encode_little_endian(std::bit_cast<std::uint64_t>(key), bytes, key_size);
+}
+
 inline double decode_key(const unsigned char* bytes) {
-  std::uint64_t bits = 0;
-  for (std::size_t i = 0; i < key_size; ++i) {
-    bits |= std::uint64_t{bytes[i]} << (8 * i);
-  }
-  return std::bit_cast<double>(bits);
+  return std::bit_cast<double>(decode_little_endian(bytes, key_size));
 }
 
 }  // namespace samtal

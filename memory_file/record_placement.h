@@ -11,10 +11,9 @@
 // without deep calls. After its reply test a node has nothing left to test,
 // so its reply takes over its place on the stack.
 //
-// The reader, the out-of-place count and the tool all place records with
-// this one template. The reader's load by keys through it is as fast as the
-// hand-written loop it replaced (the load benchmark in bench/, 5M records:
-// 68 to 80 ms, against 69 to 74 ms for the loop).
+// The reader (and through it the tool) and the out-of-place count place
+// records by their keys with this one template, so the count agrees with
+// the reader by construction.
 #ifndef SAMTAL_MEMORY_FILE_RECORD_PLACEMENT_H
 #define SAMTAL_MEMORY_FILE_RECORD_PLACEMENT_H
 

@@ -6,9 +6,7 @@
 // The saves, the out-of-place count, the trailer's shape and the tool all
 // take their records from this one walk. A node's children go onto the stack
 // without a branch on which of them exist, reply first so that the sibling is
-// taken next: the records of a whole memory are walked at the speed of the
-// hand-written loop it replaced (save_records_in_memory in bench/, 5M
-// records: 51 to 59 ms, against 57 to 62 ms for the loop).
+// taken next.
 #ifndef SAMTAL_MEMORY_FILE_RECORD_WALK_H
 #define SAMTAL_MEMORY_FILE_RECORD_WALK_H
 

@@ -13,19 +13,6 @@ namespace samtal {
 
 namespace {
 
-std::uint64_t decode_little_endian(const unsigned char* bytes, std::size_t size) {
-  std::uint64_t value = 0;
-  for (std::size_t i = 0; i < size; ++i) value |= std::uint64_t{bytes[i]} << (8 * i);
-  return value;
-}
-
-void encode_little_endian(std::uint64_t value, unsigned char* bytes,
-                          std::size_t size) {
-  for (std::size_t i = 0; i < size; ++i) {
-    bytes[i] = static_cast<unsigned char>(value >> (8 * i));
-  }
-}
-
 std::uint32_t shape_checksum(const unsigned char* shape, std::uint64_t size) {
   return static_cast<std::uint32_t>(
       ::crc32_z(::crc32_z(0, nullptr, 0), shape, static_cast<z_size_t>(size)));
@@ -43,7 +30,7 @@ struct structure_check {
 trailer_fault check_found(record_reader& reader, std::uint64_t size,
                           const unsigned char* footer, trailer& found) {
   if (size < smallest_trailer_file) return trailer_fault::too_short;
-  const std::uint64_t n = decode_little_endian(footer, 8);
+  const std::uint64_t n = decode_little_endian(footer, footer_count_size);
   found.records = n;
   if (n == 0) return trailer_fault::no_records;
   // A damaged footer can give any n; bounded by the size first, the sum
@@ -65,8 +52,9 @@ trailer_fault check_found(record_reader& reader, std::uint64_t size,
   }
   const unsigned char* shape = tail.data() + end_record_size;
   const std::uint64_t shape_bytes = shape_size(n);
-  const unsigned char* crc = shape + shape_bytes + 8;
-  if (shape_checksum(shape, shape_bytes) != decode_little_endian(crc, 4)) {
+  const unsigned char* crc = shape + shape_bytes + footer_count_size;
+  if (shape_checksum(shape, shape_bytes) !=
+      decode_little_endian(crc, footer_checksum_size)) {
     return trailer_fault::checksum;
   }
   const unsigned used_bits = static_cast<unsigned>(3 * n % 8);
@@ -110,9 +98,11 @@ void write_trailer(record_writer& writer, const std::vector<unsigned char>& shap
   unsigned char end_record[end_record_size] = {};
   std::memcpy(end_record + key_size, end_record_text, node_text_size);
   unsigned char footer[footer_size];
-  encode_little_endian(records, footer, 8);
-  encode_little_endian(shape_checksum(shape.data(), shape.size()), footer + 8, 4);
-  std::memcpy(footer + 12, trailer_magic, trailer_magic_size);
+  encode_little_endian(records, footer, footer_count_size);
+  encode_little_endian(shape_checksum(shape.data(), shape.size()),
+                       footer + footer_count_size, footer_checksum_size);
+  std::memcpy(footer + footer_count_size + footer_checksum_size, trailer_magic,
+              trailer_magic_size);
 
   write_bytes(writer, end_record, sizeof end_record);
   write_bytes(writer, shape.data(), shape.size());

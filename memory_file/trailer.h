@@ -8,7 +8,6 @@
 
 #include "memory_file/record_reader.h"
 #include "memory_file/record_writer.h"
-#include "store/node.h"
 
 namespace samtal {
 

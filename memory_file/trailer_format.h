@@ -31,7 +31,11 @@ inline constexpr std::size_t end_record_size = record_size;
 
 inline constexpr unsigned char trailer_magic[] = {'s', 'a', 'm', '1'};
 inline constexpr std::size_t trailer_magic_size = sizeof trailer_magic;
-inline constexpr std::size_t footer_size = 8 + 4 + trailer_magic_size;
+// The footer: the number of records, the shape's CRC-32, the magic bytes.
+inline constexpr std::size_t footer_count_size = 8;
+inline constexpr std::size_t footer_checksum_size = 4;
+inline constexpr std::size_t footer_size =
+    footer_count_size + footer_checksum_size + trailer_magic_size;
 
 // The size of a file of `records` records and their trailer; `records` at
 // most 2^64 / 16, so that nothing overflows.

@@ -116,13 +116,11 @@ int show(const std::string& name, bool latin1) {
     write_gap_report(gaps, file, gap_report_for::text_written, lines);
     write_all(2, report + local(lines));
   }
-  if (file.first != nullptr) {
-    if (const auto uncertain = uncertain_records(file)) {
-      say(local("varning: " + std::to_string(uncertain) +
-                " poster ligger bortom filformatets gr\xE4ns; texten visar dem d\xE4r "
-                "en laddning l\xE4gger dem, vilket inte beh\xF6ver vara d\xE4r de "
-                "sparades"));
-    }
+  if (const auto uncertain = uncertain_records(file)) {
+    say(local("varning: " + std::to_string(uncertain) +
+              " poster ligger bortom filformatets gr\xE4ns; texten visar dem d\xE4r "
+              "en laddning l\xE4gger dem, vilket inte beh\xF6ver vara d\xE4r de "
+              "sparades"));
   }
   return status;
 }

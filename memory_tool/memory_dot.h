@@ -24,12 +24,12 @@ struct dot_options {
   bool latin1 = false;  // the graph in ISO 8859-1 rather than UTF-8
 };
 
-// Appends the graph of the tree at `first` to `out`, `title` (ISO 8859-1)
-// labelling the start node. What the limits leave out is said in the graph: a node "+N"
-// under a sentence whose replies lie deeper than allowed, and a line at the
-// foot of the graph with the number of sentences shown of all.
+// Appends the graph of the tree at `first` to `graph`, `title` (ISO 8859-1)
+// labelling the start node. What the limits leave out is said in the graph:
+// a node "+N" under a sentence whose replies lie deeper than allowed, and a
+// line at the foot of the graph with the number of sentences shown of all.
 void write_dot(const node* first, std::string_view title,
-               const dot_options& options, std::string& out);
+               const dot_options& options, std::string& graph);
 
 // Appends `text` as the inside of a DOT string: escaped as in the tree text,
 // then with backslash, double quote and ampersand made literal.

@@ -17,6 +17,11 @@ namespace samtal {
 namespace {
 
 constexpr char hex_digits[] = "0123456789ABCDEF";
+
+// A byte as a message names it: 0x and two upper-case hex digits.
+std::string hex_byte(unsigned char byte) {
+  return {'0', 'x', hex_digits[byte >> 4], hex_digits[byte & 0xF]};
+}
 constexpr unsigned char comment_mark = '#';
 
 void note(text_gap& gap, std::uint64_t line) {
@@ -79,9 +84,7 @@ bool unescape(std::string_view in, std::string& out, std::uint64_t line,
   for (std::size_t i = 0; i < in.size(); ++i) {
     const auto byte = static_cast<unsigned char>(in[i]);
     if (refused_raw(byte)) {
-      std::string message = "styrtecknet 0x";
-      message += hex_digits[byte >> 4];
-      message += hex_digits[byte & 0xF];
+      std::string message = "styrtecknet " + hex_byte(byte);
       message += " st\xE5r som det \xE4r; skriv det som escape-sekvens "
                  "(\\t, \\r, \\n eller \\xHH)";
       return fail(error, line, message);
@@ -206,10 +209,8 @@ bool latin1_of_utf8_text(std::string_view utf8, std::string& latin1,
                 std::string("tecknet ") + number +
                     " finns inte i ISO 8859-1 och kan inte st\xE5 i ett minne");
   }
-  std::string message = "byten 0x";
-  const auto byte = static_cast<unsigned char>(utf8[at]);
-  message += hex_digits[byte >> 4];
-  message += hex_digits[byte & 0xF];
+  std::string message =
+      "byten " + hex_byte(static_cast<unsigned char>(utf8[at]));
   message += " \xE4r inte UTF-8 (en text i ISO 8859-1 l\xE4ses med --latin1)";
   return fail(error, line, message);
 }
