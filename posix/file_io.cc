@@ -158,18 +158,7 @@ int create_unique_file(int folder, std::string& name) {
   }
   for (int attempt = 0; attempt < 100; ++attempt) {
     unsigned char random[random_part];
-    if (!random_bytes(random, sizeof random)) {
-      // Names need only be new; the clock tells attempts apart as well.
-      timespec now{};
-      ::clock_gettime(CLOCK_REALTIME, &now);
-      auto bits = static_cast<std::uint64_t>(now.tv_nsec) ^
-                  (static_cast<std::uint64_t>(::getpid()) << 32) ^
-                  static_cast<std::uint64_t>(attempt) * 0x9E3779B97F4A7C15ull;
-      for (unsigned char& r : random) {
-        r = static_cast<unsigned char>(bits);
-        bits = (bits >> 8) | (bits << 56);
-      }
-    }
+    unpredictable_bytes(random, sizeof random);
     for (std::size_t i = 0; i < random_part; ++i) {
       name[name.size() - random_part + i] = letters[random[i] % letter_count];
     }
@@ -183,16 +172,35 @@ int create_unique_file(int folder, std::string& name) {
   return -1;
 }
 
-bool random_bytes(void* data, std::size_t size) {
+void unpredictable_bytes(void* data, std::size_t size) {
   auto* p = static_cast<unsigned char*>(data);
-  while (size > 0) {
-    const ssize_t n = ::getrandom(p, size, 0);
+  std::size_t left = size;
+  while (left > 0) {
+    const ssize_t n = ::getrandom(p, left, 0);
     if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
+    if (n <= 0) break;
     p += n;
-    size -= static_cast<std::size_t>(n);
+    left -= static_cast<std::size_t>(n);
   }
-  return true;
+  if (left == 0) return;
+  static std::uint64_t calls = 0;
+  timespec now{};
+  ::clock_gettime(CLOCK_REALTIME, &now);
+  std::uint64_t state = static_cast<std::uint64_t>(now.tv_nsec) ^
+                        (static_cast<std::uint64_t>(now.tv_sec) << 30) ^
+                        (static_cast<std::uint64_t>(::getpid()) << 40) ^
+                        reinterpret_cast<std::uintptr_t>(&calls) ^ ++calls;
+  // splitmix64: every byte depends on every bit of the state.
+  while (left > 0) {
+    state += 0x9E3779B97F4A7C15ull;
+    std::uint64_t z = state;
+    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
+    z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
+    z ^= z >> 31;
+    for (int i = 0; i < 8 && left > 0; ++i, --left) {
+      *p++ = static_cast<unsigned char>(z >> (8 * i));
+    }
+  }
 }
 
 }  // namespace samtal

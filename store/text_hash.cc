@@ -1,8 +1,5 @@
 #include "store/text_hash.h"
 
-#include <time.h>
-#include <unistd.h>
-
 #include <cstdint>
 
 #include "posix/file_io.h"
@@ -43,7 +40,7 @@ inline void absorb(sip_state& s, std::uint64_t m) {
   s.v0 ^= m;
 }
 
-// Eight bytes as a little-endian word, whatever the machine's byte order.
+// Up to eight bytes as a little-endian word, whatever the machine's byte order.
 inline std::uint64_t word_at(const unsigned char* p, std::size_t n) {
   std::uint64_t m = 0;
   for (std::size_t i = 0; i < n; ++i) m |= std::uint64_t{p[i]} << (8 * i);
@@ -52,16 +49,7 @@ inline std::uint64_t word_at(const unsigned char* p, std::size_t n) {
 
 hash_key drawn_key() {
   hash_key key{};
-  if (!random_bytes(&key, sizeof key)) {
-    // No random source: the clock and the process still differ from run
-    // to run.
-    timespec now{};
-    ::clock_gettime(CLOCK_REALTIME, &now);
-    key.k0 = static_cast<std::uint64_t>(now.tv_nsec) ^
-             (static_cast<std::uint64_t>(now.tv_sec) << 30);
-    key.k1 = static_cast<std::uint64_t>(::getpid()) * 0x9E3779B97F4A7C15ull ^
-             reinterpret_cast<std::uintptr_t>(&key);
-  }
+  unpredictable_bytes(&key, sizeof key);
   return key;
 }
 
