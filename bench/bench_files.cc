@@ -9,6 +9,7 @@
 #include <map>
 
 #include "bench/generated.h"
+#include "posix/file_io.h"
 
 namespace samtal::bench {
 
@@ -23,13 +24,7 @@ void remove_made_folder() {
 
 void write_whole(const std::string& path, const std::string& bytes) {
   const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  std::size_t done = 0;
-  while (fd >= 0 && done < bytes.size()) {
-    const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-    if (n <= 0) break;
-    done += static_cast<std::size_t>(n);
-  }
-  if (fd < 0 || done != bytes.size()) {
+  if (fd < 0 || !write_all(fd, bytes)) {
     std::perror(path.c_str());
     std::exit(1);
   }

@@ -13,17 +13,9 @@
 #include <string_view>
 
 #include "bench/generated.h"
+#include "posix/file_io.h"
 
 namespace {
-
-bool write_all(std::string_view bytes) {
-  while (!bytes.empty()) {
-    const ssize_t n = ::write(1, bytes.data(), bytes.size());
-    if (n <= 0) return false;
-    bytes.remove_prefix(static_cast<std::size_t>(n));
-  }
-  return true;
-}
 
 bool parse(const char* text, std::uint64_t& value) {
   char* end = nullptr;
@@ -47,15 +39,15 @@ int main(int argc, char** argv) {
   std::uint64_t a = 0, b = 0, seed = 1;
   if (what == "memory" && (argc == 3 || argc == 4) && parse(argv[2], a) &&
       (argc == 3 || parse(argv[3], seed))) {
-    return write_all(generated_memory_file(a, static_cast<std::uint32_t>(seed)))
-               ? 0 : 1;
+    const auto file = generated_memory_file(a, static_cast<std::uint32_t>(seed));
+    return samtal::write_all(1, file) ? 0 : 1;
   }
   if (what == "script" && (argc == 5 || argc == 6) && parse(argv[2], a) &&
       parse(argv[3], b) && b > 0 && b <= a &&
       (argc == 5 || parse(argv[5], seed))) {
-    return write_all(generated_script(a, b, argv[4],
-                                      static_cast<std::uint32_t>(seed)))
-               ? 0 : 1;
+    const auto script =
+        generated_script(a, b, argv[4], static_cast<std::uint32_t>(seed));
+    return samtal::write_all(1, script) ? 0 : 1;
   }
   return usage();
 }

@@ -14,6 +14,7 @@
 #include "memory_file/out_of_place.h"
 #include "memory_file/record_format.h"
 #include "memory_file/record_writer.h"
+#include "posix/file_io.h"
 #include "store/node.h"
 
 namespace samtal::bench {
@@ -158,13 +159,7 @@ void write_and_fsync(benchmark::State& state) {
   const std::string path = bench_folder() + "/written.bin";
   for (auto _ : state) {
     const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    std::size_t done = 0;
-    while (fd >= 0 && done < bytes.size()) {
-      const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-      if (n <= 0) break;
-      done += static_cast<std::size_t>(n);
-    }
-    if (fd < 0 || done != bytes.size() || ::fsync(fd) != 0) {
+    if (fd < 0 || !write_all(fd, bytes.data(), bytes.size()) || ::fsync(fd) != 0) {
       state.SkipWithError("write failed");
     }
     if (fd >= 0) ::close(fd);

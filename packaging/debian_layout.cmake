@@ -1,8 +1,9 @@
 # Run by CPack on the staged tree of the Debian package, after the install
 # rules and before the tree is archived. It lays out what Debian policy asks
 # for beyond the install rules: manual pages compressed, and the copyright
-# file and changelog under /usr/share/doc/samtal. Everything is compressed
-# with gzip -9n, so the package's bytes do not depend on when it was built.
+# file and changelog under /usr/share/doc/samtal. The pages and the changelog
+# are compressed with gzip -9n, so the package's bytes do not depend on when
+# it was built.
 # The version has no Debian revision, so the changelog is a native package's
 # changelog.gz.
 find_program(gzip gzip REQUIRED)

@@ -26,18 +26,12 @@ using testing::read_file;
 using testing::record;
 using testing::run_command;
 using testing::run_samtal;
+using testing::scaled;
 using testing::temp_folder;
 using testing::write_file;
 
 using namespace testing::texts;
 
-// SAMTAL_TEST_SCALE_DOWN=N divides the sizes by N, for runs under a slow
-// checker such as valgrind.
-std::size_t scaled(std::size_t count) {
-  const char* divisor = std::getenv("SAMTAL_TEST_SCALE_DOWN");
-  const int n = divisor != nullptr ? std::atoi(divisor) : 1;
-  return n > 1 ? count / static_cast<std::size_t>(n) : count;
-}
 
 node* one_chunk(std::string_view text) {
   node* n = new_node();

@@ -25,15 +25,9 @@ namespace {
 using testing::folder_entries;
 using testing::read_file;
 using testing::record;
+using testing::scaled;
 using testing::write_file;
 
-// SAMTAL_TEST_SCALE_DOWN=N divides the sizes of the largest tests by N, for
-// runs under a slow checker such as valgrind.
-int scaled(int count) {
-  const char* divisor = std::getenv("SAMTAL_TEST_SCALE_DOWN");
-  const int n = divisor != nullptr ? std::atoi(divisor) : 1;
-  return n > 1 ? count / n : count;
-}
 
 void remove_temporary_files(const std::string& folder) {
   for (const auto& name : folder_entries(folder)) {

@@ -10,6 +10,8 @@
 #include <cstdlib>
 #include <stdexcept>
 
+#include "posix/file_io.h"
+
 namespace samtal::testing {
 
 namespace {
@@ -20,11 +22,7 @@ int file_holding(std::string_view bytes) {
   const int fd = ::mkstemp(name);
   if (fd < 0) throw std::runtime_error("cannot make an input file");
   ::unlink(name);
-  for (std::size_t done = 0; done < bytes.size();) {
-    const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-    if (n <= 0) throw std::runtime_error("cannot write the input file");
-    done += static_cast<std::size_t>(n);
-  }
+  if (!write_all(fd, bytes)) throw std::runtime_error("cannot write the input file");
   ::lseek(fd, 0, SEEK_SET);
   return fd;
 }
@@ -32,10 +30,7 @@ int file_holding(std::string_view bytes) {
 // In the child: the C locale, then `environment`'s settings.
 void set_environment(const std::vector<std::string>& environment) {
   ::setenv("LC_ALL", "C", 1);
-  for (const auto& setting : environment) {
-    const std::size_t equals = setting.find('=');
-    ::setenv(setting.substr(0, equals).c_str(), setting.c_str() + equals + 1, 1);
-  }
+  set_variables(environment);
 }
 
 // Runs `path` with `argv` (argv[0] first, null at the end). Standard error
@@ -146,6 +141,13 @@ program_run run_command(const std::string& folder, const std::string& path,
                         const std::vector<std::string>& arguments,
                         std::string_view input, const run_limits& limits) {
   return run_command(folder, path, arguments, input, {}, limits);
+}
+
+void set_variables(const std::vector<std::string>& settings) {
+  for (const auto& setting : settings) {
+    const std::size_t equals = setting.find('=');
+    ::setenv(setting.substr(0, equals).c_str(), setting.c_str() + equals + 1, 1);
+  }
 }
 
 std::string find_on_path(const std::string& name) {

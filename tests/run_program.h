@@ -47,6 +47,10 @@ program_run run_command(const std::string& folder, const std::string& path,
                         const std::vector<std::string>& arguments,
                         std::string_view input, const run_limits& limits);
 
+// Sets each "NAME=value" of `settings` in this process's environment (in a
+// child about to run a program).
+void set_variables(const std::vector<std::string>& settings);
+
 // The path of an executable named `name` on PATH; empty when there is none.
 std::string find_on_path(const std::string& name);
 

@@ -19,8 +19,6 @@ using testing::folder_entries;
 using testing::read_file;
 using testing::record;
 using testing::run_command;
-using testing::run_limits;
-using testing::run_samtal;
 using testing::temp_folder;
 using testing::write_file;
 

@@ -119,10 +119,7 @@ void start(terminal_session& t, const temp_folder& folder, const char* lang,
     ::setenv("LANG", lang, 1);
     ::setenv("TERM", "xterm", 1);
     ::setenv("HOME", folder.path.c_str(), 1);
-    for (const auto& setting : settings) {
-      const std::size_t equals = setting.find('=');
-      ::setenv(setting.substr(0, equals).c_str(), setting.c_str() + equals + 1, 1);
-    }
+    testing::set_variables(settings);
     if (::chdir(folder.path.c_str()) != 0) ::_exit(127);
     ::execl(SAMTAL_PROGRAM, "samtal", static_cast<char*>(nullptr));
     ::_exit(127);

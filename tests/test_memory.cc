@@ -144,6 +144,12 @@ temp_folder::~temp_folder() {
   std::filesystem::remove_all(path, ignored);
 }
 
+int scaled(int count) {
+  const char* divisor = std::getenv("SAMTAL_TEST_SCALE_DOWN");
+  const int n = divisor != nullptr ? std::atoi(divisor) : 1;
+  return n > 1 ? count / n : count;
+}
+
 std::string temp_folder::operator/(std::string_view name) const {
   return path + "/" + std::string(name);
 }

@@ -45,6 +45,11 @@ std::vector<std::string> folder_entries(const std::string& folder);
 // not where the kernel is older or a checker (valgrind) stands in between.
 bool links_into_descriptors_told_apart();
 
+// `count` divided by N where SAMTAL_TEST_SCALE_DOWN=N is set: the sizes of
+// the largest tests, made smaller for runs under a slow checker such as
+// valgrind.
+int scaled(int count);
+
 // A fresh folder, removed with all it holds when the object goes.
 struct temp_folder {
   std::string path;

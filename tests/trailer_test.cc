@@ -10,11 +10,10 @@
 #include <string>
 #include <vector>
 
-#include "memory_file/file_contents.h"
 #include "memory_file/record_format.h"
-#include "memory_file/record_writer.h"
 #include "store/node.h"
 #include "store/sentence.h"
+#include "tests/memory_file_fixtures.h"
 #include "tests/program_texts.h"
 #include "tests/run_program.h"
 #include "tests/test_memory.h"
@@ -25,6 +24,7 @@ namespace {
 using testing::read_file;
 using testing::record;
 using testing::run_samtal;
+using testing::saved_bytes;
 using testing::temp_folder;
 using testing::write_file;
 
@@ -40,13 +40,6 @@ std::uint32_t crc_of(const std::string& bytes) {
   return static_cast<std::uint32_t>(
       ::crc32(0, reinterpret_cast<const Bytef*>(bytes.data()),
               static_cast<uInt>(bytes.size())));
-}
-
-// What a save writes of the tree at `first`.
-std::string saved_bytes(const node* first) {
-  record_writer writer;
-  write_contents(writer, first);
-  return std::string(writer.bytes.begin(), writer.bytes.end());
 }
 
 // Twenty top-level sentences 'meni|ng10' to 'meni|ng29': in record order
