@@ -23,6 +23,7 @@
 #include "memory_file/record_format.h"
 #include "memory_file/record_reader.h"
 #include "memory_file/record_writer.h"
+#include "memory_file/trailer_format.h"
 #include "store/node.h"
 #include "store/node_count.h"
 
@@ -50,7 +51,10 @@ saved save() {
   s.written = write_contents(writer, memory_root);
   if (!flush_records(writer)) fail("a save to memory failed");
   s.bytes = std::move(writer.bytes);
-  if (s.bytes.size() < s.written.records * record_size) fail("record count");
+  const std::uint64_t expected = s.written.out_of_place == 0
+                                     ? s.written.records * record_size
+                                     : trailer_file_size(s.written.records);
+  if (s.bytes.size() != expected) fail("file size");
   return s;
 }
 
