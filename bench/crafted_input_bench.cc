@@ -43,7 +43,7 @@ void fill(const std::vector<std::string>& texts) {
   link* end = &memory_root;
   for (const std::string& text : texts) {
     add_sentence(end, text);
-    end = &(*end)->sibling;
+    end = &node_at(*end)->sibling;
   }
 }
 

@@ -65,7 +65,7 @@ void generate_memory(std::uint64_t nodes, std::uint32_t seed, unsigned deepest) 
     const std::uint64_t length =
         1 + std::min(random.below(24), random.below(24));
     link* end = list.head;
-    while (*end != nullptr) end = &(*end)->sibling;
+    while (*end != no_node) end = &node_at(*end)->sibling;
     for (std::uint64_t i = 0; i < length && left > 0; ++i) {
       const unsigned first_depth = list.depth + static_cast<unsigned>(i);
       if (first_depth > deepest) break;
@@ -76,11 +76,11 @@ void generate_memory(std::uint64_t nodes, std::uint32_t seed, unsigned deepest) 
       std::string text = some_words(random, size);
       text.resize(size);
       link* last = add_sentence(end, text);
-      end = &(*end)->sibling;
+      end = &node_at(*end)->sibling;
       left -= chunks;
       const unsigned last_depth = first_depth + static_cast<unsigned>(chunks) - 1;
       if (last_depth < deepest) {
-        lists.push_back({&(*last)->reply, last_depth + 1});
+        lists.push_back({&node_at(*last)->reply, last_depth + 1});
       }
     }
   }

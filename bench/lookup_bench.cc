@@ -18,7 +18,7 @@ namespace {
 // The straightforward lookup: every sentence of the list compared in turn.
 link* scanned_find_or_add(link* list, std::string_view text) {
   link* l = list;
-  for (; *l != nullptr; l = &(*l)->sibling) {
+  for (; *l != no_node; l = &node_at(*l)->sibling) {
     if (link* found = match_sentence(l, text)) return found;
   }
   return add_sentence(l, text);
@@ -27,23 +27,23 @@ link* scanned_find_or_add(link* list, std::string_view text) {
 // The straightforward choice: count the list, then step to the position.
 link* scanned_sentence_at(link* list, std::size_t r) {
   std::size_t n = 0;
-  for (const node* s = *list; s != nullptr; s = s->sibling) ++n;
-  for (std::size_t step = r % n; step > 0; --step) list = &(*list)->sibling;
+  for (const node* s = node_at(*list); s != nullptr; s = node_at(s->sibling)) ++n;
+  for (std::size_t step = r % n; step > 0; --step) list = &node_at(*list)->sibling;
   return list;
 }
 
-link head = nullptr;
+link head = no_node;
 
 // A list of `n` different sentences of one to three chunks.
 std::vector<std::string> fill_list(std::size_t n) {
   reuse_all_nodes();
-  head = nullptr;
+  head = no_node;
   std::vector<std::string> texts;
   link* end = &head;
   for (std::size_t i = 0; i < n; ++i) {
     texts.push_back("hur m\xE5r du " + std::to_string(i));
     add_sentence(end, texts.back());
-    end = &(*end)->sibling;
+    end = &node_at(*end)->sibling;
   }
   return texts;
 }

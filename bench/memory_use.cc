@@ -32,11 +32,11 @@ void for_each_list(Each each) {
     link* head = heads.back();
     heads.pop_back();
     std::uint64_t length = 0;
-    for (node* s = *head; s != nullptr; s = s->sibling) {
+    for (node* s = node_at(*head); s != nullptr; s = node_at(s->sibling)) {
       ++length;
       node* last = s;
-      while (last->next != nullptr) last = last->next;
-      if (last->reply != nullptr) heads.push_back(&last->reply);
+      while (last->next != no_node) last = node_at(last->next);
+      if (last->reply != no_node) heads.push_back(&last->reply);
     }
     each(head, length);
   }
@@ -76,9 +76,11 @@ int main(int argc, char** argv) {
     ++long_lists;
     indexed += length;
     link* last = head;
-    while ((*last)->sibling != nullptr) last = &(*last)->sibling;
+    while (node_at(*last)->sibling != no_node) last = &node_at(*last)->sibling;
     std::string text;
-    for (node* c = *last; c != nullptr; c = c->next) text += chunk_text(*c);
+    for (node* c = node_at(*last); c != nullptr; c = node_at(c->next)) {
+      text += chunk_text(*c);
+    }
     find_or_add_sentence(head, text);
   });
   std::printf("%llu lists longer than %zu sentences, %llu sentences in them\n",

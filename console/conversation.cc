@@ -27,8 +27,8 @@ bool hear(console& c, link*& at, char mode) {
 
 // One turn of answering: false when no reply is known.
 bool answer(console& c, link*& at, char mode) {
-  link* list = mode == 's' ? &(*at)->reply : at;
-  if (*list == nullptr) {
+  link* list = mode == 's' ? &node_at(*at)->reply : at;
+  if (*list == no_node) {
     show_no_reply(c.out);
     return false;
   }
@@ -46,7 +46,7 @@ unsigned milliseconds_since_start() {
 }
 
 link* choose_sentence(link* list, unsigned seed) {
-  if ((*list)->sibling == nullptr) return list;
+  if (node_at(*list)->sibling == no_node) return list;
   const std::size_t n = count_sentences(list);
   std::srand(seed);
   const auto r = static_cast<std::size_t>(std::rand());

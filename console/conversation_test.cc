@@ -19,21 +19,21 @@ class conversation : public ::testing::Test {
 // Two draws with the same clock value over lists of the same length pick
 // the same position, whatever the sentences and wherever the lists are.
 TEST_F(conversation, the_same_seed_picks_the_same_position_in_any_list) {
-  link first = nullptr;
-  link second = nullptr;
+  link first = no_node;
+  link second = no_node;
   link* ends[] = {&first, &second};
   for (int i = 0; i < 30; ++i) {
     for (link*& end : ends) {
       add_sentence(end, (end == ends[0] ? "a" : "b") + std::to_string(i));
-      end = &(*end)->sibling;
+      end = &node_at(*end)->sibling;
     }
   }
   // The second list is searched first, so that it is indexed when drawn.
   find_or_add_sentence(&second, "saknas");
   find_or_add_sentence(&first, "saknas");
   for (unsigned seed : {0u, 1u, 17u, 1000u, 123456u}) {
-    const std::string a(chunk_text(**choose_sentence(&first, seed)));
-    const std::string b(chunk_text(**choose_sentence(&second, seed)));
+    const std::string a(chunk_text(*node_at(*choose_sentence(&first, seed))));
+    const std::string b(chunk_text(*node_at(*choose_sentence(&second, seed))));
     EXPECT_EQ(a.substr(1), b.substr(1)) << "seed " << seed;
   }
 }
@@ -41,19 +41,19 @@ TEST_F(conversation, the_same_seed_picks_the_same_position_in_any_list) {
 // The choice is position (r mod n) of the list, however long the list and
 // however it is counted and stepped through.
 TEST_F(conversation, the_drawn_position_is_r_mod_n_in_list_order) {
-  link head = nullptr;
+  link head = no_node;
   link* end = &head;
   std::size_t length = 0;
   for (const std::size_t upto : {2u, 7u, 8u, 9u, 10u, 17u, 100u, 1000u}) {
     for (; length < upto; ++length) {
       add_sentence(end, "s" + std::to_string(length));
-      end = &(*end)->sibling;
+      end = &node_at(*end)->sibling;
     }
     for (unsigned seed = 0; seed < 200; ++seed) {
       std::srand(seed);
       link* expected = &head;
       for (auto step = std::size_t(std::rand()) % length; step > 0; --step) {
-        expected = &(*expected)->sibling;
+        expected = &node_at(*expected)->sibling;
       }
       ASSERT_EQ(choose_sentence(&head, seed), expected)
           << "seed " << seed << ", " << length << " sentences";

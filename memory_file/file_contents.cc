@@ -6,7 +6,7 @@
 
 namespace samtal {
 
-contents_written write_contents(record_writer& writer, const node* first) {
+contents_written write_contents(record_writer& writer, node_ref first) {
   contents_written written;
   written.records = write_node(writer, first, first_key);
   // Only a node beyond the safe depth can be out of place, and only such a

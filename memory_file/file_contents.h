@@ -23,7 +23,7 @@ struct contents_written {
 
 // Writes every node of the tree at `first` in record order from first_key,
 // then the trailer when one is needed.
-contents_written write_contents(record_writer& writer, const node* first);
+contents_written write_contents(record_writer& writer, node_ref first);
 
 struct contents_read {
   trailer found;  // what the end of the input held

@@ -11,7 +11,7 @@
 namespace samtal {
 
 void load_bytes(const void* data, std::size_t size, loaded_file& file) {
-  file.first = nullptr;
+  file.first = no_node;
   record_reader reader = memory_reader(data, size);
   contents_read read;
   read_contents(reader, &file.first, read);

@@ -19,7 +19,7 @@ namespace samtal {
 
 struct loaded_file {
   std::vector<unsigned char> bytes;  // the whole file
-  link first = nullptr;      // the tree the load built; null when it built none
+  link first = no_node;      // the tree the load built; empty when it built none
   trailer found;             // the trailer at the file's end, if any
   // Records in the file: the trailer's n when it is valid, else every 13
   // bytes, a cut-short last record too (a faulty trailer's bytes included).

@@ -26,7 +26,7 @@ constexpr const char faulty_trailer_warning[] =
 }  // namespace
 
 memory_file_written write_memory_file(const std::string& path,
-                                      const node* first) {
+                                      node_ref first) {
   memory_file_written result;
   file_replacement file;
   begin_save_allocations();

@@ -24,7 +24,7 @@ struct memory_file_written {
 // Writes the tree at `first` to the file `path` (taken as given), replacing
 // it whole or not at all.
 memory_file_written write_memory_file(const std::string& path,
-                                      const node* first);
+                                      node_ref first);
 
 // What a save says of a file written with `out_of_place` records beyond the
 // format's limit, which its trailer keeps in place.

@@ -65,7 +65,7 @@ TEST_F(memory_file, empty_memory_saves_an_empty_file_that_loads_nothing) {
   EXPECT_EQ(save("tom"), "Skriver till fil...Sparade 0 noder");
   EXPECT_EQ(read_file(folder / "tom.bin"), "");
   EXPECT_EQ(load("tom"), "L\xE4ser fr\xE5n fil...");
-  EXPECT_EQ(memory_root, nullptr);
+  EXPECT_EQ(memory_root, no_node);
 }
 
 TEST_F(memory_file, a_load_appends_to_the_top_level_list) {
@@ -79,7 +79,7 @@ TEST_F(memory_file, a_load_appends_to_the_top_level_list) {
             "tjen|a\n" + worked_example_text + "ny\n" + worked_example_text);
   // Lookups find the first copy.
   link* hej = find_or_add_sentence(&memory_root, "hej");
-  EXPECT_EQ(hej, &memory_root->sibling);
+  EXPECT_EQ(hej, &node_at(memory_root)->sibling);
   EXPECT_EQ(find_or_add_sentence(&memory_root, "tjena"), first);
 }
 
@@ -108,7 +108,7 @@ TEST_F(memory_file, loads_append_to_lists_already_searched) {
   EXPECT_EQ(find_or_add_sentence(&memory_root, "a10"), a10);
   EXPECT_EQ(find_or_add_reply(a0, "svar 10"), reply);
   link* b5 = &memory_root;
-  for (int i = 0; i < 24 + 5; ++i) b5 = &(*b5)->sibling;
+  for (int i = 0; i < 24 + 5; ++i) b5 = &node_at(*b5)->sibling;
   EXPECT_EQ(find_or_add_sentence(&memory_root, "b5"), b5);
   EXPECT_EQ(describe(memory_root), loaded);
 }
@@ -131,7 +131,7 @@ TEST_F(memory_file, a_file_the_reader_ends_early_still_counts_as_loaded) {
   // Whatever the file holds, once it is open the load says so and succeeds.
   write_file(folder / "skräp.bin", testing::record(0.0, "hej") + "xyz");
   EXPECT_EQ(load("skräp"), "L\xE4ser fr\xE5n fil...");
-  EXPECT_EQ(memory_root, nullptr);
+  EXPECT_EQ(memory_root, no_node);
 }
 
 TEST_F(memory_file, files_that_cannot_be_opened) {
@@ -183,9 +183,9 @@ TEST_F(memory_file, huge_and_deep_memories_load_and_save) {
   // One list of two million sentences, and one sentence of two million
   // chunks: the walks keep their own stacks.
   link* at = &memory_root;
-  for (int i = 0; i < count; ++i) at = &(*add_sentence(at, "abcd"))->sibling;
+  for (int i = 0; i < count; ++i) at = &node_at(*add_sentence(at, "abcd"))->sibling;
   link* chain = at;
-  for (int i = 0; i < count; ++i) chain = &(*add_sentence(chain, "efgh"))->next;
+  for (int i = 0; i < count; ++i) chain = &node_at(*add_sentence(chain, "efgh"))->next;
   EXPECT_EQ(save("stor").substr(0, 38), "Skriver till fil...Sparade 4000000 nod");
   // Written to the file block by block, the bytes are those of the records
   // written in one piece.

@@ -35,19 +35,19 @@ struct placement_check {
   }
 
   static const node* child(const node* saved_here, link_kind kind) {
-    return saved_here == nullptr ? nullptr : *child_link(*saved_here, kind);
+    return saved_here == nullptr ? nullptr : node_at(*child_link(*saved_here, kind));
   }
 };
 
 }  // namespace
 
-std::uint64_t count_records_out_of_place(const node* first, double key,
+std::uint64_t count_records_out_of_place(node_ref first, double key,
                                          unsigned char* shape) {
   placement_check check;
   check.shape.next_byte = shape;
-  start_walk(check.walk, first, key);
+  start_walk(check.walk, node_at(first), key);
   if (!check.take()) return 0;
-  if (key > 0.0) place_records(first, key, check);
+  if (key > 0.0) place_records(static_cast<const node*>(node_at(first)), key, check);
   while (check.take()) {
   }
   if (shape != nullptr) check.shape.finish();

@@ -18,7 +18,7 @@ namespace samtal {
 // The walk visits every record in order, so it also sets the bits of the
 // records' shape (shape_placement.h) when `shape` is not null; it must then
 // hold shape_size of the subtree's node count in zero bytes.
-std::uint64_t count_records_out_of_place(const node* first,
+std::uint64_t count_records_out_of_place(node_ref first,
                                          double key = first_key,
                                          unsigned char* shape = nullptr);
 

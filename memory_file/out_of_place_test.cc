@@ -44,10 +44,11 @@ TEST_F(out_of_place_test, forty_sentences_lie_beyond_the_limit) {
 TEST_F(out_of_place_test, nodes_33_links_deep_come_back_in_place) {
   // The largest keys 33 links deep: a chain of replies and chunks, each
   // node also carrying siblings, which take the smallest keys.
-  node* n = memory_root = new_node();
+  memory_root = new_node();
+  node* n = node_at(memory_root);
   for (unsigned depth = 0; depth < deepest_safe_link; ++depth) {
     n->sibling = new_node();
-    n = (depth % 2 ? n->reply : n->next) = new_node();
+    n = node_at((depth % 2 ? n->reply : n->next) = new_node());
   }
   testing::give_unique_texts(memory_root);
   EXPECT_EQ(count_records_out_of_place(memory_root), 0u);

@@ -46,8 +46,9 @@ struct key_placement {
   // key after it into `lookahead`; false when there is none or it is not a
   // lookahead key (the reading ends).
   bool enter(link* at, double& lookahead) {
-    node* n = new_node();
-    *at = n;
+    const node_ref made = new_node();
+    node* n = node_at(made);
+    *at = made;
     if (reader.size - reader.pos >= record_size) {
       // The common case: the text and the next key are both in the block.
       const unsigned char* bytes = reader.data + reader.pos;
@@ -61,7 +62,9 @@ struct key_placement {
     return is_lookahead_key(lookahead);
   }
 
-  static link* child(link* at, link_kind kind) { return child_link(**at, kind); }
+  static link* child(link* at, link_kind kind) {
+    return child_link(*node_at(*at), kind);
+  }
 };
 
 // Placing records by a shape, building a node for each, and checking each
@@ -87,14 +90,14 @@ struct shape_placement {
       return false;
     }
     if (decode_key(record) != place.key) return false;
-    node* n = new_node();
-    std::memcpy(n->text, record + key_size, node_text_size);
-    *place.at = n;
+    const node_ref made = new_node();
+    std::memcpy(node_at(made)->text, record + key_size, node_text_size);
+    *place.at = made;
     return true;
   }
 
   static frame child(const frame& parent, link_kind kind) {
-    return {child_link(**parent.at, kind), derived_key(parent.key, kind)};
+    return {child_link(*node_at(*parent.at), kind), derived_key(parent.key, kind)};
   }
 };
 
@@ -168,7 +171,7 @@ double read_node(record_reader& reader, link* at, double key) {
 bool read_shaped_nodes(record_reader& reader, link* at, double key,
                        const unsigned char* shape, std::uint64_t records,
                        std::uint64_t& failed_record) {
-  link built = nullptr;
+  link built = no_node;
   shape_placement place{reader};
   if (!place_by_shape(shape, records, shape_placement::frame{&built, key}, place)) {
     failed_record = place.entered - 1;

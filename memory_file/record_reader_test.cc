@@ -89,7 +89,7 @@ TEST_F(record_reader_test, two_million_infinite_keys_load_as_one_list) {
   for (int i = 0; i < count; ++i) bytes += record(inf, "inf");
   load_from_bytes(bytes);
   std::size_t loaded = 0;
-  for (const node* s = memory_root; s != nullptr; s = s->sibling) ++loaded;
+  for (const node* s = node_at(memory_root); s != nullptr; s = node_at(s->sibling)) ++loaded;
   EXPECT_EQ(loaded, static_cast<std::size_t>(count));
   EXPECT_EQ(saved_bytes(memory_root).size(),
             static_cast<std::size_t>(count) * record_size);

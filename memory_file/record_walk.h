@@ -44,12 +44,12 @@ inline bool next_record(record_walk& walk, walk_step& step) {
   const node& n = *step.n;
   walk_step* top = walk.pending.data();
   std::size_t waiting = walk.waiting;
-  top[waiting] = {n.reply, reply_key(step.key)};
-  waiting += n.reply != nullptr;
-  top[waiting] = {n.next, next_key(step.key)};
-  waiting += n.next != nullptr;
-  top[waiting] = {n.sibling, sibling_key(step.key)};
-  waiting += n.sibling != nullptr;
+  top[waiting] = {node_at(n.reply), reply_key(step.key)};
+  waiting += n.reply != no_node;
+  top[waiting] = {node_at(n.next), next_key(step.key)};
+  waiting += n.next != no_node;
+  top[waiting] = {node_at(n.sibling), sibling_key(step.key)};
+  waiting += n.sibling != no_node;
   walk.waiting = waiting;
   return true;
 }

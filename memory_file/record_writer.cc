@@ -40,9 +40,9 @@ void write_bytes(record_writer& writer, const void* data, std::size_t size) {
 // Records are put straight into `bytes`, which is kept larger than what it
 // holds while the walk runs, and handed to the file descriptor a block at a
 // time.
-std::uint64_t write_node(record_writer& writer, const node* first,
+std::uint64_t write_node(record_writer& writer, node_ref first,
                          double key) {
-  if (first == nullptr) return 0;
+  if (first == no_node) return 0;
   std::vector<unsigned char>& bytes = writer.bytes;
   // `bytes` starts small and doubles as records come, so that a small save
   // zero-fills and touches only the memory it needs; writing to a file
@@ -52,7 +52,7 @@ std::uint64_t write_node(record_writer& writer, const node* first,
   std::uint64_t written = 0;
   double largest = writer.largest_key;
   record_walk walk;
-  start_walk(walk, first, key);
+  start_walk(walk, node_at(first), key);
   for (walk_step step; !writer.failed && next_record(walk, step);) {
     ++written;
     largest = std::max(largest, step.key);

@@ -27,10 +27,10 @@ bool flush_records(record_writer& writer);
 void write_bytes(record_writer& writer, const void* data, std::size_t size);
 
 // Writes the subtree starting at `first`, which has key `key`, in record
-// order; returns the number of records written (0 for a null node). Once a
+// order; returns the number of records written (0 for no_node). Once a
 // write to the file descriptor fails, the walk stops there: a save that
 // cannot be completed ends at once, however large the memory.
-std::uint64_t write_node(record_writer& writer, const node* first, double key);
+std::uint64_t write_node(record_writer& writer, node_ref first, double key);
 
 }  // namespace samtal
 

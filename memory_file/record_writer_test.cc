@@ -42,14 +42,14 @@ TEST_F(record_writer_test, records_follow_in_pre_order_with_derived_keys) {
             record(k, "hej ") + record(sibling_key(k), "god") +
                 record(next_key(k), "du") +
                 record(reply_key(next_key(k)), "ja"));
-  EXPECT_EQ(write_node(writer, nullptr, k), 0u);
+  EXPECT_EQ(write_node(writer, no_node, k), 0u);
 }
 
 TEST_F(record_writer_test, a_write_that_fails_ends_the_walk) {
   // 200,000 records are 2.6 MB, more than one block; the first block handed
   // to a full device fails, and nothing after it is walked.
   link* at = &memory_root;
-  for (int i = 0; i < 200'000; ++i) at = &(*add_sentence(at, "abcd"))->sibling;
+  for (int i = 0; i < 200'000; ++i) at = &node_at(*add_sentence(at, "abcd"))->sibling;
   record_writer writer;
   writer.fd = ::open("/dev/full", O_WRONLY | O_CLOEXEC);
   ASSERT_GE(writer.fd, 0);

@@ -66,8 +66,9 @@ struct shape_builder {
 
 // The bits of a node's links.
 inline unsigned node_shape_bits(const node& n) {
-  return (n.sibling ? shape_sibling_bit : 0) | (n.next ? shape_next_bit : 0) |
-         (n.reply ? shape_reply_bit : 0);
+  return (n.sibling != no_node ? shape_sibling_bit : 0) |
+         (n.next != no_node ? shape_next_bit : 0) |
+         (n.reply != no_node ? shape_reply_bit : 0);
 }
 
 // Places `records` records by `shape`, the first at `root`. The caller's

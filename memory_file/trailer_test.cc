@@ -24,7 +24,7 @@ using testing::describe;
 std::string read_through_fd(int fd, trailer_state& state) {
   record_reader reader;
   reader.fd = fd;
-  link root = nullptr;
+  link root = no_node;
   contents_read read;
   read_contents(reader, &root, read);
   state = read.found.state;
@@ -39,8 +39,8 @@ TEST(trailer_reading, records_straddling_the_read_blocks_are_placed_by_the_shape
   link* at = &memory_root;
   for (int i = 0; i < 20'000; ++i) {
     link* last = add_sentence(at, "abcd" + std::to_string(1000 + i % 1000));
-    add_sentence(&(*last)->reply, "r");
-    at = &(*at)->sibling;
+    add_sentence(&node_at(*last)->reply, "r");
+    at = &node_at(*at)->sibling;
   }
   const std::string before = describe(memory_root);
   const std::string bytes = testing::saved_bytes(memory_root);

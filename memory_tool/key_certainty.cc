@@ -4,13 +4,13 @@
 
 namespace samtal {
 
-std::uint64_t count_uncertain_records(const node* first, double key) {
+std::uint64_t count_uncertain_records(node_ref first, double key) {
   std::uint64_t uncertain = 0;
   record_walk walk;
-  start_walk(walk, first, key);
+  start_walk(walk, node_at(first), key);
   for (walk_step step; next_record(walk, step);) {
     const node& n = *step.n;
-    const node* children[3] = {n.sibling, n.next, n.reply};
+    const node* children[3] = {node_at(n.sibling), node_at(n.next), node_at(n.reply)};
     const double keys[3] = {sibling_key(step.key), next_key(step.key),
                             reply_key(step.key)};
     for (int kind = 0; kind < 3; ++kind) {
@@ -28,7 +28,7 @@ std::uint64_t count_uncertain_records(const node* first, double key) {
 }
 
 std::uint64_t uncertain_records(const loaded_file& file) {
-  if (file.first == nullptr || placed_by_trailer(file)) return 0;
+  if (file.first == no_node || placed_by_trailer(file)) return 0;
   return count_uncertain_records(file.first, file.first_key);
 }
 

@@ -18,7 +18,7 @@ namespace samtal {
 // records whose key is also the key of another kind of link of the same node
 // that holds no record, so that they could have been written for that link.
 // Zero for every tree whose nodes lie at most 32 links deep.
-std::uint64_t count_uncertain_records(const node* first,
+std::uint64_t count_uncertain_records(node_ref first,
                                       double key = first_key);
 
 // The uncertain records of a loaded file: none when its trailer placed them.

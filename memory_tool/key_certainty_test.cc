@@ -21,13 +21,12 @@ TEST(key_certainty, a_record_is_uncertain_when_its_key_fits_an_empty_link_too) {
       {true, true, true, 0},
   };
   for (const auto& c : cases) {
-    node n{};
-    node sibling{}, next{}, reply{};
-    if (c.sibling) n.sibling = &sibling;
-    if (c.next) n.next = &next;
-    if (c.reply) n.reply = &reply;
-    EXPECT_EQ(count_uncertain_records(&n, deep), c.uncertain_deep);
-    EXPECT_EQ(count_uncertain_records(&n, first_key), 0u);
+    const node_ref n = new_node();
+    if (c.sibling) node_at(n)->sibling = new_node();
+    if (c.next) node_at(n)->next = new_node();
+    if (c.reply) node_at(n)->reply = new_node();
+    EXPECT_EQ(count_uncertain_records(n, deep), c.uncertain_deep);
+    EXPECT_EQ(count_uncertain_records(n, first_key), 0u);
   }
 }
 

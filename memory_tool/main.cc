@@ -130,7 +130,7 @@ int build(const std::string& text_name, const std::string& name, bool latin1) {
   if (!read_text(text_name, bytes)) return cannot_read(text_name);
   std::string text;
   text_error error;
-  link root = nullptr;
+  link root = no_node;
   if (latin1) text = std::move(bytes);
   if ((!latin1 && !latin1_of_utf8_text(bytes, text, error)) ||
       !read_tree_text(text, &root, error)) {

@@ -21,7 +21,7 @@ void escape_dot(std::string_view text, std::string& out) {
   }
 }
 
-void write_dot(const node* first, std::string_view title,
+void write_dot(node_ref first, std::string_view title,
                const dot_options& options, std::string& graph) {
   std::string out;  // ISO 8859-1
   out += "digraph minne {\n"

@@ -28,7 +28,7 @@ struct dot_options {
 // labelling the start node. What the limits leave out is said in the graph:
 // a node "+N" under a sentence whose replies lie deeper than allowed, and a
 // line at the foot of the graph with the number of sentences shown of all.
-void write_dot(const node* first, std::string_view title,
+void write_dot(node_ref first, std::string_view title,
                const dot_options& options, std::string& graph);
 
 // Appends `text` as the inside of a DOT string: escaped as in the tree text,

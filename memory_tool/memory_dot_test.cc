@@ -27,7 +27,7 @@ TEST(memory_dot, labels_show_the_text_escaped) {
 }
 
 TEST(memory_dot, limits_leave_out_sentences_and_say_so) {
-  link root = nullptr;
+  link root = no_node;
   text_error error;
   ASSERT_TRUE(read_tree_text("a\n  b\n    c\n  d\ne\n", &root, error));
   const struct {

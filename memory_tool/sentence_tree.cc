@@ -4,9 +4,9 @@
 
 namespace samtal {
 
-void start_sentences(sentence_walk& walk, const node* first) {
+void start_sentences(sentence_walk& walk, node_ref first) {
   walk.stack.clear();
-  if (first != nullptr) walk.stack.push_back({first, 0});
+  if (first != no_node) walk.stack.push_back({node_at(first), 0});
 }
 
 bool next_sentence(sentence_walk& walk, sentence_ref& sentence) {
@@ -14,10 +14,10 @@ bool next_sentence(sentence_walk& walk, sentence_ref& sentence) {
   const auto [first, depth] = walk.stack.back();
   walk.stack.pop_back();
   const node* last = first;
-  while (last->next != nullptr) last = last->next;
+  while (last->next != no_node) last = node_at(last->next);
   sentence = {first, last, depth};
-  if (first->sibling) walk.stack.push_back({first->sibling, depth});
-  if (last->reply) walk.stack.push_back({last->reply, depth + 1});
+  if (first->sibling) walk.stack.push_back({node_at(first->sibling), depth});
+  if (last->reply) walk.stack.push_back({node_at(last->reply), depth + 1});
   return true;
 }
 
@@ -25,7 +25,7 @@ void skip_replies(sentence_walk& walk, const sentence_ref& sentence) {
   if (sentence.last->reply) walk.stack.pop_back();
 }
 
-std::uint64_t count_sentences(const node* first) {
+std::uint64_t count_sentences(node_ref first) {
   std::uint64_t count = 0;
   sentence_walk walk;
   start_sentences(walk, first);
@@ -36,7 +36,9 @@ std::uint64_t count_sentences(const node* first) {
 
 std::string sentence_text(const node* first) {
   std::string text;
-  for (const node* c = first; c != nullptr; c = c->next) text += chunk_text(*c);
+  for (const node* c = first; c != nullptr; c = node_at(c->next)) {
+    text += chunk_text(*c);
+  }
   return text;
 }
 

@@ -31,14 +31,14 @@ struct sentence_walk {
   std::vector<pending> stack;
 };
 
-void start_sentences(sentence_walk& walk, const node* first);
+void start_sentences(sentence_walk& walk, node_ref first);
 bool next_sentence(sentence_walk& walk, sentence_ref& sentence);
 
 // Leaves out the replies of the sentence next_sentence has just given.
 void skip_replies(sentence_walk& walk, const sentence_ref& sentence);
 
 // Sentences in the list at `first` and in every reply list below it.
-std::uint64_t count_sentences(const node* first);
+std::uint64_t count_sentences(node_ref first);
 
 // The whole text of the sentence starting at `first`.
 std::string sentence_text(const node* first);

@@ -36,7 +36,7 @@ bool refused_raw(unsigned char byte) { return byte < 0x20 || byte == 0x7F; }
 // The program cuts a line in chunks of four characters, the last holding one
 // to four.
 bool cut_as_filed(const node* first) {
-  for (const node* c = first; c != nullptr; c = c->next) {
+  for (const node* c = first; c != nullptr; c = node_at(c->next)) {
     const std::size_t size = chunk_text(*c).size();
     if (c->next ? size != chunk_size : (size == 0 || size > chunk_size)) {
       return false;
@@ -57,7 +57,7 @@ bool holds_hidden_bytes(const node& n) {
 // chunk's sibling: its chunks, its replies and the unused links' subtrees.
 std::uint64_t nodes_of_sentence(const node* first) {
   std::uint64_t count = 0;
-  for (const node* c = first; c != nullptr; c = c->next) {
+  for (const node* c = first; c != nullptr; c = node_at(c->next)) {
     count += 1 + count_nodes(c->reply);
     if (c != first) count += count_nodes(c->sibling);
   }
@@ -157,7 +157,7 @@ void escape_sentence(std::string_view text, std::string& out) {
   }
 }
 
-void write_tree_text(const node* first, std::string& out, text_gaps& gaps) {
+void write_tree_text(node_ref first, std::string& out, text_gaps& gaps) {
   std::uint64_t line = 0;  // lines written so far
   sentence_walk walk;
   start_sentences(walk, first);
@@ -175,7 +175,7 @@ void write_tree_text(const node* first, std::string& out, text_gaps& gaps) {
     escape_sentence(text, out);
     out += '\n';
     if (!cut_as_filed(s.first)) note(gaps.rechunked, line);
-    for (const node* c = s.first; c != nullptr; c = c->next) {
+    for (const node* c = s.first; c != nullptr; c = node_at(c->next)) {
       if (holds_hidden_bytes(*c)) note(gaps.hidden_bytes, line);
       if (c != s.first && c->sibling) {
         note(gaps.later_siblings, line);
@@ -254,8 +254,8 @@ bool read_tree_text(std::string_view text, link* root, text_error& error) {
     ends.resize(depth + 1);
     link* at = ends[depth];
     link* last = add_sentence(at, sentence);
-    ends[depth] = &(*at)->sibling;
-    ends.push_back(&(*last)->reply);
+    ends[depth] = &node_at(*at)->sibling;
+    ends.push_back(&node_at(*last)->reply);
   }
   return true;
 }

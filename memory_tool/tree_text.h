@@ -59,7 +59,7 @@ void escape_sentence(std::string_view text, std::string& out);
 
 // Appends the text of the tree at `first` to `out`; `gaps` counts what it
 // could not carry.
-void write_tree_text(const node* first, std::string& out, text_gaps& gaps);
+void write_tree_text(node_ref first, std::string& out, text_gaps& gaps);
 
 struct text_error {
   std::uint64_t line = 0;

@@ -33,11 +33,11 @@ TEST(tree_text, escapes_what_would_break_a_line) {
     escape_sentence(c.text, out);
     EXPECT_EQ(out, c.escaped) << c.text;
     // Read back as a one-line text, it is the sentence again.
-    link root = nullptr;
+    link root = no_node;
     text_error error;
     ASSERT_TRUE(read_tree_text(out + "\n", &root, error)) << error.message;
     std::string back;
-    for (const node* n = root; n; n = n->next) back += chunk_text(*n);
+    for (const node* n = node_at(root); n; n = node_at(n->next)) back += chunk_text(*n);
     EXPECT_EQ(back, c.text);
   }
 }
@@ -60,7 +60,7 @@ TEST(tree_text, reads_levels_in_four_character_chunks) {
       {"\x85raw\x9F\n", "\x85raw|\x9F\n"},
   };
   for (const auto& c : cases) {
-    link root = nullptr;
+    link root = no_node;
     text_error error;
     ASSERT_TRUE(read_tree_text(c.text, &root, error)) << error.message;
     EXPECT_EQ(describe(root), c.tree) << c.text;
@@ -92,9 +92,9 @@ TEST(tree_text, utf8_text_is_read_as_iso_8859_1_or_refused_at_its_line) {
   }
 }
 
-node* chunk(const char* text, std::size_t size) {
-  node* n = new_node();
-  std::memcpy(n->text, text, size);
+node_ref chunk(const char* text, std::size_t size) {
+  const node_ref n = new_node();
+  std::memcpy(node_at(n)->text, text, size);
   return n;
 }
 
@@ -103,17 +103,17 @@ TEST(tree_text, counts_what_it_cannot_carry) {
   // x|y, whose first chunk carries a reply and whose second a sibling
   // an empty sentence with a reply
   // ab\0cd (bytes after the NUL)
-  node* abcde = chunk("abcde", 5);
-  abcde->reply = chunk("ok", 2);
-  node* x = chunk("x", 1);
-  abcde->sibling = x;
-  x->next = chunk("y", 1);
-  x->reply = chunk("dold", 4);
-  x->next->sibling = chunk("dolt", 4);
-  node* empty = chunk("", 0);
-  x->sibling = empty;
-  empty->reply = chunk("under", 5);
-  empty->sibling = chunk("ab\0cd", 5);
+  const node_ref abcde = chunk("abcde", 5);
+  node_at(abcde)->reply = chunk("ok", 2);
+  const node_ref x = chunk("x", 1);
+  node_at(abcde)->sibling = x;
+  node_at(x)->next = chunk("y", 1);
+  node_at(x)->reply = chunk("dold", 4);
+  node_at(node_at(x)->next)->sibling = chunk("dolt", 4);
+  const node_ref empty = chunk("", 0);
+  node_at(x)->sibling = empty;
+  node_at(empty)->reply = chunk("under", 5);
+  node_at(empty)->sibling = chunk("ab\0cd", 5);
 
   std::string text;
   text_gaps gaps;

@@ -16,9 +16,9 @@ namespace {
 // as far as it has been followed; for a list that has been indexed, also the
 // first chunk of every sentence and the hash table.
 struct list_index {
-  node* head = nullptr;  // the list's first sentence when it was first seen
-  node* last = nullptr;  // the last sentence known to be in the list
-  std::vector<node*> firsts;  // the first chunk of each sentence, in order
+  node_ref head = no_node;  // the list's first sentence when it was first seen
+  node_ref last = no_node;  // the last sentence known to be in the list
+  std::vector<node_ref> firsts;  // the first chunk of each sentence, in order
   // Open addressing with linear probing: 0 is an empty slot, p + 1 the
   // sentence at position p. Never more than half full; the size is a power
   // of two. (Positions fit in 32 bits: a list of 2^32 sentences would take
@@ -33,15 +33,17 @@ std::unordered_map<link*, list_index> indexes;
 std::uint64_t probe_steps = 0;
 
 // The whole text of the sentence whose first chunk is `first`.
-const std::string& sentence_text(const node* first) {
+const std::string& sentence_text(node_ref first) {
   static std::string text;
   text.clear();
-  for (const node* n = first; n != nullptr; n = n->next) text += chunk_text(*n);
+  for (const node* n = node_at(first); n != nullptr; n = node_at(n->next)) {
+    text += chunk_text(*n);
+  }
   return text;
 }
 
 link* link_at(list_index& index, link* list, std::size_t position) {
-  return position == 0 ? list : &index.firsts[position - 1]->sibling;
+  return position == 0 ? list : &node_at(index.firsts[position - 1])->sibling;
 }
 
 // The slot that holds the earliest sentence equal to `text`, or the empty
@@ -74,7 +76,7 @@ void grow(list_index& index) {
 
 // Adds the sentence whose first chunk is `first`, which follows the last one
 // indexed, unless an earlier sentence has its text.
-void add(list_index& index, link* list, node* first) {
+void add(list_index& index, link* list, node_ref first) {
   index.firsts.push_back(first);
   if (2 * (index.distinct + 1) > index.slots.size()) grow(index);
   const std::string& text = sentence_text(first);
@@ -99,8 +101,8 @@ list_index& known(link* list) {
 // The index of the non-empty list at `list`, holding every sentence in it.
 list_index& caught_up(link* list) {
   list_index& index = known(list);
-  node* n = index.firsts.empty() ? *list : index.firsts.back()->sibling;
-  for (; n != nullptr; n = n->sibling) add(index, list, n);
+  node_ref n = index.firsts.empty() ? *list : node_at(index.firsts.back())->sibling;
+  for (; n != no_node; n = node_at(n)->sibling) add(index, list, n);
   index.last = index.firsts.back();
   return index;
 }
@@ -112,7 +114,7 @@ link* find_or_add_indexed(link* list, std::string_view text) {
   link* found = nullptr;
   probe(index, list, text, hash_text(text), found);
   if (found != nullptr) return found;
-  link* end = &index.firsts.back()->sibling;
+  link* end = &node_at(index.firsts.back())->sibling;
   link* last = add_sentence(end, text);
   add(index, list, *end);
   index.last = *end;
@@ -121,7 +123,7 @@ link* find_or_add_indexed(link* list, std::string_view text) {
 
 std::size_t count_sentences(link* list) {
   std::size_t n = 0;
-  for (const node* s = *list; s != nullptr; s = s->sibling) {
+  for (const node* s = node_at(*list); s != nullptr; s = node_at(s->sibling)) {
 #ifndef SAMTAL_LINEAR_LOOKUP
     if (n == list_index_threshold) return caught_up(list).firsts.size();
 #endif
@@ -136,15 +138,17 @@ link* sentence_at(link* list, std::size_t position) {
     return link_at(caught_up(list), list, position);
   }
 #endif
-  for (; position > 0; --position) list = &(*list)->sibling;
+  for (; position > 0; --position) list = &node_at(*list)->sibling;
   return list;
 }
 
 link* list_end(link* list) {
-  if (*list == nullptr) return list;
+  if (*list == no_node) return list;
   list_index& index = known(list);
-  while (index.last->sibling != nullptr) index.last = index.last->sibling;
-  return &index.last->sibling;
+  while (node_at(index.last)->sibling != no_node) {
+    index.last = node_at(index.last)->sibling;
+  }
+  return &node_at(index.last)->sibling;
 }
 
 std::uint64_t index_probe_steps() { return probe_steps; }

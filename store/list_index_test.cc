@@ -21,13 +21,13 @@ class list_index_test : public ::testing::Test {
 // The list's sentences by a plain walk: the link of each first chunk.
 std::vector<link*> walk(link* list) {
   std::vector<link*> firsts;
-  for (link* l = list; *l != nullptr; l = &(*l)->sibling) firsts.push_back(l);
+  for (link* l = list; *l != no_node; l = &node_at(*l)->sibling) firsts.push_back(l);
   return firsts;
 }
 
 link* append(link* list, const std::string& text) {
   link* end = list;
-  while (*end != nullptr) end = &(*end)->sibling;
+  while (*end != no_node) end = &node_at(*end)->sibling;
   return add_sentence(end, text);
 }
 
@@ -107,18 +107,18 @@ TEST_F(list_index_test, a_list_filled_anew_is_indexed_anew) {
 TEST_F(list_index_test, the_end_of_a_list_is_found_however_it_grew) {
   EXPECT_EQ(list_end(&memory_root), &memory_root);
   append(&memory_root, "f\xF6rst");
-  EXPECT_EQ(list_end(&memory_root), &memory_root->sibling);
+  EXPECT_EQ(list_end(&memory_root), &node_at(memory_root)->sibling);
   for (int round = 0; round < 3; ++round) {
     for (int i = 0; i < 5; ++i) append(&memory_root, "bak " + std::to_string(i));
-    EXPECT_EQ(list_end(&memory_root), &(*walk(&memory_root).back())->sibling);
+    EXPECT_EQ(list_end(&memory_root), &node_at(*walk(&memory_root).back())->sibling);
     for (int i = 0; i < 12; ++i) {
       find_or_add_sentence(&memory_root, std::to_string(round) + " " + std::to_string(i));
     }
-    EXPECT_EQ(list_end(&memory_root), &(*walk(&memory_root).back())->sibling);
+    EXPECT_EQ(list_end(&memory_root), &node_at(*walk(&memory_root).back())->sibling);
   }
   testing::forget_memory();
   append(&memory_root, "ny");
-  EXPECT_EQ(list_end(&memory_root), &memory_root->sibling);
+  EXPECT_EQ(list_end(&memory_root), &node_at(memory_root)->sibling);
 }
 
 // Sentences crafted to fall into the same slots under a hash without a
@@ -147,7 +147,7 @@ TEST_F(list_index_test, sentences_crafted_against_an_unkeyed_hash_cost_a_few_pro
     link* end = &memory_root;
     for (std::size_t i = 0; i < count; ++i) {
       filed.push_back(add_sentence(end, c.texts[i]));
-      end = &(*end)->sibling;
+      end = &node_at(*end)->sibling;
     }
     const std::uint64_t before = index_probe_steps();
     // The first lookup indexes the whole list.
@@ -158,7 +158,7 @@ TEST_F(list_index_test, sentences_crafted_against_an_unkeyed_hash_cost_a_few_pro
     for (std::size_t i = count; i < c.texts.size(); ++i) {
       link* added = find_or_add_sentence(&memory_root, c.texts[i]);
       ASSERT_EQ(match_sentence(end, c.texts[i]), added) << c.what;
-      end = &(*end)->sibling;
+      end = &node_at(*end)->sibling;
     }
     const std::uint64_t steps = index_probe_steps() - before;
     const std::uint64_t operations = count + c.texts.size();

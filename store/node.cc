@@ -2,34 +2,36 @@
 
 #include <sys/mman.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <vector>
 
 #include "store/list_index.h"
 
 namespace samtal {
 
-link memory_root = nullptr;
+link memory_root = no_node;
+node* node_arena = nullptr;
 
 namespace {
 
-// Nodes are never freed, moved or removed, so they come from large
-// zero-filled regions mapped from the system: one mapping per region rather
-// than one allocation per node, no allocator header beside each 32-byte node,
-// and (where the system offers them) huge pages, so that filling a region
-// takes one page fault per 2 MiB instead of one per 4 KiB. A region's pages
-// take memory only once a node in them is handed out. Regions stay mapped
-// until the process ends.
+// Nodes are never freed, moved or removed, so they live in one arena of
+// address space reserved when the first node is made, large enough for every
+// number a reference can take, and taken into use a region at a time: no
+// allocator header beside each 20-byte node, and (where the system offers
+// them) huge pages, so that filling a region takes one page fault per 2 MiB
+// instead of one per 4 KiB. Reserving costs no memory; a region's pages take
+// memory only once a node in them is handed out. Where the system will not
+// reserve that much address space, the arena is as large as it will.
 constexpr std::size_t huge_page = std::size_t{2} << 20;
 constexpr std::size_t region_size = std::size_t{32} << 20;
+constexpr std::size_t smallest_arena = std::size_t{64} << 20;
 
-std::vector<node*> regions;  // in the order they were mapped
-std::size_t current = 0;      // the region nodes are handed out from
-node* next_free = nullptr;    // in the current region
-node* region_end = nullptr;
+std::uint64_t arena_nodes = 0;  // nodes the reserved address space holds
+std::uint64_t usable_nodes = 0;  // of them, in regions taken into use
+std::uint64_t used_nodes = 1;    // node 0 stands for no_node
 
 [[noreturn]] void out_of_memory() {
   // Nothing sensible can go on without memory for the next node.
@@ -37,54 +39,61 @@ node* region_end = nullptr;
   std::abort();
 }
 
-void map_region() {
-  // Mapped with room to start the region on a huge-page boundary.
-  void* mapped = ::mmap(nullptr, region_size + huge_page,
-                        PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS,
-                        -1, 0);
-  if (mapped == MAP_FAILED) out_of_memory();
-  const auto start = reinterpret_cast<std::uintptr_t>(mapped);
-  const std::uintptr_t aligned = (start + huge_page - 1) & ~(huge_page - 1);
-  if (aligned > start) ::munmap(mapped, aligned - start);
-  const std::uintptr_t tail = start + region_size + huge_page;
-  if (tail > aligned + region_size) {
-    ::munmap(reinterpret_cast<void*>(aligned + region_size),
-             tail - (aligned + region_size));
+void reserve_arena() {
+  std::size_t size = static_cast<std::size_t>(most_nodes * sizeof(node));
+  size = (size + huge_page - 1) & ~(huge_page - 1);
+  for (; size >= smallest_arena; size /= 2) {
+    // Room to start the arena on a huge-page boundary.
+    void* mapped = ::mmap(nullptr, size + huge_page, PROT_NONE,
+                          MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+    if (mapped == MAP_FAILED) continue;
+    const auto start = reinterpret_cast<std::uintptr_t>(mapped);
+    const std::uintptr_t aligned = (start + huge_page - 1) & ~(huge_page - 1);
+    if (aligned > start) ::munmap(mapped, aligned - start);
+    const std::uintptr_t tail = start + size + huge_page;
+    if (tail > aligned + size) {
+      ::munmap(reinterpret_cast<void*>(aligned + size), tail - (aligned + size));
+    }
+    node_arena = reinterpret_cast<node*>(aligned);
+    arena_nodes = std::min<std::uint64_t>(size / sizeof(node), most_nodes);
+    return;
   }
-  auto* region = reinterpret_cast<node*>(aligned);
-  ::madvise(region, region_size, MADV_HUGEPAGE);  // only a hint
-  regions.push_back(region);
+  out_of_memory();
 }
 
-void enter_region(std::size_t at) {
-  current = at;
-  next_free = regions[at];
-  region_end = regions[at] + region_size / sizeof(node);
+// Takes the next region of the arena into use.
+void take_region() {
+  if (node_arena == nullptr) reserve_arena();
+  const std::uint64_t region_nodes = region_size / sizeof(node);
+  const std::uint64_t more = std::min(region_nodes, arena_nodes - usable_nodes);
+  if (more == 0) out_of_memory();
+  // Regions are taken whole in bytes, so each starts where the last ended.
+  char* from = reinterpret_cast<char*>(node_arena) + usable_nodes * sizeof(node);
+  const std::size_t bytes = static_cast<std::size_t>(more * sizeof(node));
+  char* page = reinterpret_cast<char*>(reinterpret_cast<std::uintptr_t>(from) &
+                                       ~(std::uintptr_t{4095}));
+  const std::size_t span = static_cast<std::size_t>(from + bytes - page);
+  if (::mprotect(page, span, PROT_READ | PROT_WRITE) != 0) out_of_memory();
+  ::madvise(page, span, MADV_HUGEPAGE);  // only a hint
+  usable_nodes += more;
 }
 
 }  // namespace
 
-node* new_node() {
-  if (next_free == region_end) {
-    const std::size_t at = next_free == nullptr ? 0 : current + 1;
-    if (at == regions.size()) map_region();
-    enter_region(at);
+node_ref new_node() {
+  if (used_nodes == usable_nodes || node_arena == nullptr) {
+    if (used_nodes == most_nodes) out_of_memory();
+    take_region();
   }
-  return next_free++;
+  return static_cast<node_ref>(used_nodes++);
 }
 
 void reuse_all_nodes() {
-  memory_root = nullptr;
+  memory_root = no_node;
   drop_list_indexes();
-  if (regions.empty()) return;
-  // Every region before the current one was handed out whole.
-  for (std::size_t at = 0; at < current; ++at) {
-    std::memset(regions[at], 0, region_size);
-  }
-  std::memset(regions[current], 0,
-              static_cast<std::size_t>(next_free - regions[current]) *
-                  sizeof(node));
-  enter_region(0);
+  if (node_arena == nullptr) return;
+  std::memset(node_arena + 1, 0, static_cast<std::size_t>(used_nodes - 1) * sizeof(node));
+  used_nodes = 1;
 }
 
 }  // namespace samtal

@@ -3,6 +3,7 @@
 #define SAMTAL_STORE_NODE_H
 
 #include <cstddef>
+#include <cstdint>
 
 namespace samtal {
 
@@ -14,25 +15,43 @@ inline constexpr std::size_t node_text_size = 5;
 // Characters a typed line puts into one node.
 inline constexpr std::size_t chunk_size = 4;
 
+// A reference to a node: its number in the store's node arena, from 1;
+// no_node refers to none. Nodes never move, so a reference stays valid for
+// the whole run.
+using node_ref = std::uint32_t;
+inline constexpr node_ref no_node = 0;
+
+// The most nodes a run can hold: every number a reference can take but 0.
+inline constexpr std::uint64_t most_nodes = std::uint64_t{1} << 32;
+
 struct node {
   char text[node_text_size];
-  node* next;     // the following chunk of the same sentence; null on the last
-  node* sibling;  // on a first chunk: the next sentence of the same list
-  node* reply;    // on a last chunk: the first sentence of its reply list
+  node_ref next;     // the following chunk of the same sentence; none on the last
+  node_ref sibling;  // on a first chunk: the next sentence of the same list
+  node_ref reply;    // on a last chunk: the first sentence of its reply list
 };
 
 // A link is a place that holds a reference to a node: memory_root, or the
 // next, sibling or reply field of some node. Operations take and return links
-// so that one that reaches an empty link can store a new sentence there.
-using link = node*;
+// (as link*) so that one that reaches an empty link can store a new sentence
+// there.
+using link = node_ref;
 
 // The head of the top-level list: the sentences that have opened exchanges.
-// Null when the program starts.
+// Empty when the program starts.
 extern link memory_root;
 
-// A zero-filled node (all-NUL text, three null links). Nodes are never freed:
-// the store owns every node until the process ends.
-node* new_node();
+// The node arena; node number r is node_arena[r]. Only node_at reads it.
+extern node* node_arena;
+
+// The node `r` refers to; null for no_node.
+inline node* node_at(node_ref r) { return r == no_node ? nullptr : node_arena + r; }
+
+// A zero-filled node (all-NUL text, three empty links). Nodes are never
+// freed: the store owns every node until the process ends. When no node can
+// be had (the memory is used up, or the run holds most_nodes - 1 nodes
+// already), the process ends with "Slut på minne!" on standard error.
+node_ref new_node();
 
 // Forgets every node at once: memory_root becomes empty and the nodes'
 // memory is handed out again, zero-filled, by later new_node calls. For tools

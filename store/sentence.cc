@@ -23,10 +23,11 @@ std::string_view chunk_text(const node& n) {
 link* add_sentence(link* at, std::string_view text) {
   link* last = at;
   for (std::size_t p = 0; p < text.size(); p += chunk_size) {
-    node* chunk = new_node();
+    const node_ref made = new_node();
+    node* chunk = node_at(made);
     const std::string_view piece = text.substr(p, chunk_size);
     std::memcpy(chunk->text, piece.data(), piece.size());
-    *at = chunk;
+    *at = made;
     last = at;
     at = &chunk->next;
   }
@@ -41,8 +42,8 @@ link* match_sentence(link* at, std::string_view text) {
   link* last = at;
   const char* rest = text.data();
   std::size_t left = text.size();
-  for (link* l = at; *l != nullptr; l = &(*l)->next) {
-    const char* chunk = (*l)->text;
+  for (link* l = at; *l != no_node; l = &node_at(*l)->next) {
+    const char* chunk = node_at(*l)->text;
     std::size_t i = 0;
     for (; i < node_text_size && chunk[i] != '\0'; ++i) {
       if (i == left || chunk[i] != rest[i]) return nullptr;
@@ -60,7 +61,7 @@ link* match_sentence(link* at, std::string_view text) {
 // the index against the scan).
 link* find_or_add_sentence(link* list, std::string_view text) {
   link* l = list;
-  for (std::size_t walked = 0; *l != nullptr; l = &(*l)->sibling, ++walked) {
+  for (std::size_t walked = 0; *l != no_node; l = &node_at(*l)->sibling, ++walked) {
 #ifndef SAMTAL_LINEAR_LOOKUP
     if (walked == list_index_threshold) return find_or_add_indexed(list, text);
 #endif
@@ -70,14 +71,14 @@ link* find_or_add_sentence(link* list, std::string_view text) {
 }
 
 link* find_or_add_reply(link* sentence, std::string_view text) {
-  return find_or_add_sentence(&(*sentence)->reply, text);
+  return find_or_add_sentence(&node_at(*sentence)->reply, text);
 }
 
 link* print_sentence(link* at, std::string& out) {
   out += '>';
   link* last = at;
-  for (link* l = at; *l != nullptr; l = &(*l)->next) {
-    out += chunk_text(**l);
+  for (link* l = at; *l != no_node; l = &node_at(*l)->next) {
+    out += chunk_text(*node_at(*l));
     last = l;
   }
   return last;

@@ -46,17 +46,17 @@ TEST_F(sentence_store, cuts_sentences_into_chunks_of_four) {
       {"abcdefgh", {"abcd", "efgh"}},
   };
   for (const auto& c : cases) {
-    link head = nullptr;
+    link head = no_node;
     link* last = add_sentence(&head, c.text);
     EXPECT_EQ(chunks_of(head), c.chunks) << c.text;
-    EXPECT_EQ(chunk_text(**last), c.chunks.back()) << c.text;
-    EXPECT_EQ((*last)->next, nullptr);
+    EXPECT_EQ(chunk_text(*node_at(*last)), c.chunks.back()) << c.text;
+    EXPECT_EQ(node_at(*last)->next, no_node);
   }
 }
 
 TEST_F(sentence_store, first_sentence_goes_at_the_head_link) {
   link* last = find_or_add_sentence(&memory_root, "hej");
-  ASSERT_NE(memory_root, nullptr);
+  ASSERT_NE(memory_root, no_node);
   EXPECT_EQ(last, &memory_root);
   EXPECT_EQ(describe(memory_root), "hej\n");
 }
@@ -84,14 +84,14 @@ TEST_F(sentence_store, replies_belong_to_their_place) {
   link* hej = find_or_add_sentence(&memory_root, "hej");
   find_or_add_reply(hej, "hej hej");
   link* top_hej_hej = find_or_add_sentence(&memory_root, "hej hej");
-  EXPECT_NE(top_hej_hej, &(*hej)->reply);
+  EXPECT_NE(top_hej_hej, &node_at(*hej)->reply);
   EXPECT_EQ(describe(memory_root), "hej\n  hej |hej\nhej |hej\n");
 }
 
 TEST_F(sentence_store, finds_the_earliest_of_equal_sentences) {
   link* first = find_or_add_sentence(&memory_root, "tjena");
   // A second copy, as a memory file loaded twice gives.
-  add_sentence(&(*first)->sibling, "tjena");
+  add_sentence(&node_at(*first)->sibling, "tjena");
   EXPECT_EQ(find_or_add_sentence(&memory_root, "tjena"), first);
 }
 
@@ -106,18 +106,18 @@ TEST_F(sentence_store, long_sentences_are_found_again_whole) {
   const std::string other = std::string(44, 'x') + "y";
   link* longer_at = find_or_add_sentence(&memory_root, longer);
   link* other_at = find_or_add_sentence(&memory_root, other);
-  const node* second = memory_root->sibling;
-  ASSERT_NE(second, nullptr);
+  const node_ref second = node_at(memory_root)->sibling;
+  ASSERT_NE(second, no_node);
   std::vector<std::string> expected(2'500, "xxxx");
   expected.push_back("y");
   EXPECT_EQ(chunks_of(second), expected);
-  ASSERT_NE(second->sibling, nullptr);
+  ASSERT_NE(node_at(second)->sibling, no_node);
   expected.assign(11, "xxxx");
   expected.push_back("y");
-  EXPECT_EQ(chunks_of(second->sibling), expected);
-  EXPECT_EQ(second->sibling->sibling, nullptr);
+  EXPECT_EQ(chunks_of(node_at(second)->sibling), expected);
+  EXPECT_EQ(node_at(node_at(second)->sibling)->sibling, no_node);
   EXPECT_EQ(*longer_at, testing::last_chunk(second));
-  EXPECT_EQ(*other_at, testing::last_chunk(second->sibling));
+  EXPECT_EQ(*other_at, testing::last_chunk(node_at(second)->sibling));
   EXPECT_EQ(find_or_add_sentence(&memory_root, longer), longer_at);
   EXPECT_EQ(find_or_add_sentence(&memory_root, other), other_at);
   EXPECT_EQ(find_or_add_sentence(&memory_root, long_line), stored);
@@ -125,17 +125,17 @@ TEST_F(sentence_store, long_sentences_are_found_again_whole) {
 
 TEST_F(sentence_store, five_character_chunks_match_and_print_as_five) {
   // As a memory file can give: every text byte a character.
-  link head = nullptr;
+  link head = no_node;
   add_sentence(&head, "x");
-  std::memcpy(head->text, "abcde", 5);
-  head->next = new_node();
-  std::memcpy(head->next->text, "fghij", 5);
+  std::memcpy(node_at(head)->text, "abcde", 5);
+  node_at(head)->next = new_node();
+  std::memcpy(node_at(node_at(head)->next)->text, "fghij", 5);
 
-  EXPECT_EQ(match_sentence(&head, "abcdefghij"), &head->next);
+  EXPECT_EQ(match_sentence(&head, "abcdefghij"), &node_at(head)->next);
   EXPECT_EQ(match_sentence(&head, "abcdefghi"), nullptr);
   EXPECT_EQ(match_sentence(&head, "abcdefghijk"), nullptr);
   std::string out;
-  EXPECT_EQ(print_sentence(&head, out), &head->next);
+  EXPECT_EQ(print_sentence(&head, out), &node_at(head)->next);
   EXPECT_EQ(out, ">abcdefghij");
 }
 
@@ -143,7 +143,7 @@ TEST_F(sentence_store, prints_a_sentence_and_returns_its_last_chunk) {
   link* last = find_or_add_sentence(&memory_root, "hej hej");
   std::string out = "before";
   EXPECT_EQ(print_sentence(&memory_root, out), last);
-  EXPECT_EQ(chunk_text(**last), "hej");
+  EXPECT_EQ(chunk_text(*node_at(*last)), "hej");
   EXPECT_EQ(out, "before>hej hej");
 }
 

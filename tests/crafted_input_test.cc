@@ -33,9 +33,9 @@ using testing::write_file;
 using namespace testing::texts;
 
 
-node* one_chunk(std::string_view text) {
-  node* n = new_node();
-  std::memcpy(n->text, text.data(), text.size());
+node_ref one_chunk(std::string_view text) {
+  const node_ref n = new_node();
+  std::memcpy(node_at(n)->text, text.data(), text.size());
   return n;
 }
 
@@ -43,13 +43,13 @@ node* one_chunk(std::string_view text) {
 // chunk each.
 TEST(crafted_input, a_reply_list_crafted_against_an_unkeyed_hash_is_searched_as_any) {
   const std::vector<std::string> crafted = testing::crafted_sentences(scaled(100'000));
-  node* hej = one_chunk("hej");
-  node* tja = one_chunk("tja");
-  hej->reply = tja;
-  link* end = &tja->reply;
+  const node_ref hej = one_chunk("hej");
+  const node_ref tja = one_chunk("tja");
+  node_at(hej)->reply = tja;
+  link* end = &node_at(tja)->reply;
   for (const std::string& text : crafted) {
     *end = one_chunk(text);
-    end = &(*end)->sibling;
+    end = &node_at(*end)->sibling;
   }
   record_writer writer;
   ASSERT_EQ(write_node(writer, hej, first_key), crafted.size() + 2);

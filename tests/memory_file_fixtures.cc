@@ -46,13 +46,13 @@ void build_top_level_list(int count) {
   }
 }
 
-std::string saved_bytes(const node* first) {
+std::string saved_bytes(node_ref first) {
   record_writer writer;
   write_contents(writer, first);
   return std::string(writer.bytes.begin(), writer.bytes.end());
 }
 
-std::string record_bytes(const node* first) {
+std::string record_bytes(node_ref first) {
   record_writer writer;
   write_node(writer, first, first_key);
   return std::string(writer.bytes.begin(), writer.bytes.end());
@@ -61,13 +61,13 @@ std::string record_bytes(const node* first) {
 void load_from_bytes(const std::string& bytes) {
   record_reader reader = memory_reader(bytes.data(), bytes.size());
   link* end = &memory_root;
-  while (*end != nullptr) end = &(*end)->sibling;
+  while (*end != no_node) end = &node_at(*end)->sibling;
   contents_read read;
   read_contents(reader, end, read);
 }
 
-void give_unique_texts(node* first) {
-  std::vector<node*> pending{first};
+void give_unique_texts(node_ref first) {
+  std::vector<node*> pending{node_at(first)};
   unsigned number = 0;
   while (!pending.empty()) {
     node* n = pending.back();
@@ -75,8 +75,8 @@ void give_unique_texts(node* first) {
     const char digits[] = "0123456789abcdef";
     for (int i = 0; i < 4; ++i) n->text[i] = digits[(number >> (12 - 4 * i)) & 15];
     ++number;
-    for (node* child : {n->sibling, n->next, n->reply}) {
-      if (child) pending.push_back(child);
+    for (const node_ref child : {n->sibling, n->next, n->reply}) {
+      if (child != no_node) pending.push_back(node_at(child));
     }
   }
 }
@@ -84,17 +84,17 @@ void give_unique_texts(node* first) {
 void build_random_tree(std::mt19937& random, int nodes, unsigned deepest) {
   std::vector<std::pair<node*, unsigned>> all;
   memory_root = new_node();
-  all.emplace_back(memory_root, 0);
+  all.emplace_back(node_at(memory_root), 0);
   while (static_cast<int>(all.size()) < nodes) {
     // Half the time the newest node, so that the tree grows deep.
     const std::size_t pick = random() % 2 ? all.size() - 1 : random() % all.size();
     auto [parent, depth] = all[pick];
     if (depth >= deepest) continue;
-    node** links[] = {&parent->sibling, &parent->next, &parent->reply};
-    node** free_link = links[random() % 3];
-    if (*free_link) continue;
+    link* links[] = {&parent->sibling, &parent->next, &parent->reply};
+    link* free_link = links[random() % 3];
+    if (*free_link != no_node) continue;
     *free_link = new_node();
-    all.emplace_back(*free_link, depth + 1);
+    all.emplace_back(node_at(*free_link), depth + 1);
   }
   give_unique_texts(memory_root);
 }

@@ -27,10 +27,10 @@ void build_top_level_list(int count);
 
 // What a save writes of the tree at `first` (its records, and the trailer
 // when one is needed), kept in memory.
-std::string saved_bytes(const node* first);
+std::string saved_bytes(node_ref first);
 
 // The records alone of the tree at `first`, with no trailer.
-std::string record_bytes(const node* first);
+std::string record_bytes(node_ref first);
 
 // Reads `bytes` as a memory file onto the end of the top-level list, as a
 // load does.
@@ -38,7 +38,7 @@ void load_from_bytes(const std::string& bytes);
 
 // Names every node with a text of its own, so that places can be compared
 // across a save and a load.
-void give_unique_texts(node* first);
+void give_unique_texts(node_ref first);
 
 // A random tree of `nodes` nodes at memory_root with unique texts: each new
 // node hangs from a random node with a free link of a random kind, no deeper

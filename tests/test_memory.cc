@@ -22,7 +22,7 @@
 
 namespace samtal::testing {
 
-void forget_memory() { memory_root = nullptr; }
+void forget_memory() { memory_root = no_node; }
 
 bool links_into_descriptors_told_apart() {
 #ifdef SYS_openat2
@@ -44,11 +44,11 @@ bool links_into_descriptors_told_apart() {
 
 namespace {
 
-void describe_list(const node* first, int depth, std::string& out) {
-  for (const node* s = first; s != nullptr; s = s->sibling) {
+void describe_list(node_ref first, int depth, std::string& out) {
+  for (const node* s = node_at(first); s != nullptr; s = node_at(s->sibling)) {
     out.append(2 * static_cast<std::size_t>(depth), ' ');
     const node* last = s;
-    for (const node* c = s; c != nullptr; c = c->next) {
+    for (const node* c = s; c != nullptr; c = node_at(c->next)) {
       if (c != s) out += '|';
       out += chunk_text(*c);
       last = c;
@@ -60,38 +60,39 @@ void describe_list(const node* first, int depth, std::string& out) {
 
 }  // namespace
 
-std::string describe(const node* first) {
+std::string describe(node_ref first) {
   std::string out;
   describe_list(first, 0, out);
   return out;
 }
 
-std::vector<std::string> chunks_of(const node* first) {
+std::vector<std::string> chunks_of(node_ref first) {
   std::vector<std::string> chunks;
-  for (const node* c = first; c != nullptr; c = c->next) {
+  for (const node* c = node_at(first); c != nullptr; c = node_at(c->next)) {
     chunks.emplace_back(chunk_text(*c));
   }
   return chunks;
 }
 
-const node* last_chunk(const node* first) {
-  while (first->next != nullptr) first = first->next;
-  return first;
+node_ref last_chunk(node_ref first) {
+  node_ref last = first;
+  while (node_at(last)->next != no_node) last = node_at(last)->next;
+  return last;
 }
 
-std::map<std::string, std::string> paths_by_text(const node* first) {
+std::map<std::string, std::string> paths_by_text(node_ref first) {
   std::map<std::string, std::string> paths;
   std::vector<std::pair<const node*, std::string>> pending;
-  if (first != nullptr) pending.emplace_back(first, "");
+  if (first != no_node) pending.emplace_back(node_at(first), "");
   while (!pending.empty()) {
     auto [n, path] = pending.back();
     pending.pop_back();
     if (!paths.emplace(std::string(chunk_text(*n)), path).second) {
       throw std::logic_error("texts are not unique");
     }
-    if (n->sibling) pending.emplace_back(n->sibling, path + 's');
-    if (n->next) pending.emplace_back(n->next, path + 'n');
-    if (n->reply) pending.emplace_back(n->reply, path + 'r');
+    if (n->sibling) pending.emplace_back(node_at(n->sibling), path + 's');
+    if (n->next) pending.emplace_back(node_at(n->next), path + 'n');
+    if (n->reply) pending.emplace_back(node_at(n->reply), path + 'r');
   }
   return paths;
 }

@@ -18,18 +18,18 @@ void forget_memory();
 
 // The tree as text: each sentence on a line of its own, indented by two
 // blanks per reply level, chunks separated by '|'.
-std::string describe(const node* first);
+std::string describe(node_ref first);
 
 // The chunk texts of the sentence starting at `first`.
-std::vector<std::string> chunks_of(const node* first);
+std::vector<std::string> chunks_of(node_ref first);
 
 // The last chunk of the sentence starting at `first`.
-const node* last_chunk(const node* first);
+node_ref last_chunk(node_ref first);
 
 // For every node under `first`, keyed by its text, the path of links that
 // leads to it from `first` ('s' sibling, 'n' next, 'r' reply). Texts must be
 // unique.
-std::map<std::string, std::string> paths_by_text(const node* first);
+std::map<std::string, std::string> paths_by_text(node_ref first);
 
 // One record's bytes: the key as 8 little-endian bytes, then five text bytes
 // (`text` padded with NULs).

@@ -120,7 +120,7 @@ TEST(trailer, a_save_beyond_the_limit_writes_it_byte_for_byte) {
 // filing what each session's output shows was filed.
 TEST(trailer, a_memory_built_over_forty_sessions_reads_back_whole) {
   temp_folder folder;
-  link model = nullptr;
+  link model = no_node;
   std::vector<std::string> sentences;
   std::uint64_t nodes = 0;
   for (int i = 0; i < 40; ++i) {
@@ -169,7 +169,7 @@ TEST(trailer, a_memory_built_over_forty_sessions_reads_back_whole) {
   for (const std::string& sentence : sentences) {
     const auto run = run_samtal(folder.path, "1 minne\n2\n" + sentence +
                                                  "\navsluta\nsamtal\n");
-    const node* last = *find_or_add_sentence(&model, sentence);
+    const node* last = node_at(*find_or_add_sentence(&model, sentence));
     const std::string start = menu + load_prompt + reading + menu + prompt;
     const std::string end = prompt + save_prompt + saved(nodes) + note + goodbye;
     ASSERT_GE(run.output.size(), start.size() + end.size()) << sentence;
@@ -178,9 +178,9 @@ TEST(trailer, a_memory_built_over_forty_sessions_reads_back_whole) {
     const std::string answer = run.output.substr(
         start.size(), run.output.size() - start.size() - end.size());
     std::vector<std::string> own;
-    for (const node* r = last->reply; r != nullptr; r = r->sibling) {
+    for (link r = last->reply; r != no_node; r = node_at(r)->sibling) {
       std::string text;
-      link at = const_cast<node*>(r);
+      link at = r;
       print_sentence(&at, text);
       own.push_back(text);
     }
