@@ -7,8 +7,8 @@
 #include "memory_file/record_writer.h"
 #include "memory_file/trailer_format.h"
 #include "memory_tool/key_certainty.h"
-#include "memory_tool/sentence_tree.h"
 #include "store/node_count.h"
+#include "store/sentence_walk.h"
 
 namespace samtal {
 
@@ -56,7 +56,7 @@ void check_memory(const loaded_file& file, memory_report& report) {
   report.records = file.records;
   report.ignored = records_ignored(file);
   report.tail_bytes = file.tail_bytes;
-  report.sentences = count_sentences(file.first);
+  report.sentences = count_tree_sentences(file.first);
   report.deepest = deepest_link(file.first);
   report.trailer_found = file.found.state;
   report.fault = file.found.fault;

@@ -2,8 +2,8 @@
 
 #include <vector>
 
-#include "memory_tool/sentence_tree.h"
 #include "memory_tool/tree_text.h"
+#include "store/sentence_walk.h"
 #include "text/latin1.h"
 
 namespace samtal {
@@ -35,7 +35,7 @@ void write_dot(node_ref first, std::string_view title,
   escape_dot(title, out);
   out += "\", shape=plaintext];\n";
 
-  const std::uint64_t total = count_sentences(first);
+  const std::uint64_t total = count_tree_sentences(first);
   std::uint64_t shown = 0;
   std::uint64_t markers = 0;
   std::vector<std::string> ids{"start"};  // the latest node at each level
@@ -52,7 +52,7 @@ void write_dot(node_ref first, std::string_view title,
     ids.resize(s.depth + 1);
     ids.push_back(id);
     if (s.depth >= options.deepest_reply && s.last->reply) {
-      const std::uint64_t below = count_sentences(s.last->reply);
+      const std::uint64_t below = count_tree_sentences(s.last->reply);
       skip_replies(walk, s);
       std::string marker = "m";
       marker += std::to_string(++markers);

@@ -5,10 +5,9 @@
 #include <cstring>
 #include <vector>
 
-#include "memory_file/loaded_file.h"
-#include "memory_tool/sentence_tree.h"
 #include "store/node_count.h"
 #include "store/sentence.h"
+#include "store/sentence_walk.h"
 #include "text/control_escape.h"
 #include "text/latin1.h"
 
