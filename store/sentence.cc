@@ -70,6 +70,17 @@ link* find_or_add_sentence(link* list, std::string_view text) {
   return add_sentence(l, text);
 }
 
+link* find_sentence(link* list, std::string_view text) {
+  link* l = list;
+  for (std::size_t walked = 0; *l != no_node; l = &node_at(*l)->sibling, ++walked) {
+#ifndef SAMTAL_LINEAR_LOOKUP
+    if (walked == list_index_threshold) return find_indexed(list, text);
+#endif
+    if (link* found = match_sentence(l, text)) return found;
+  }
+  return nullptr;
+}
+
 link* find_or_add_reply(link* sentence, std::string_view text) {
   return find_or_add_sentence(&node_at(*sentence)->reply, text);
 }

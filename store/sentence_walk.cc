@@ -33,12 +33,11 @@ std::uint64_t count_tree_sentences(node_ref first) {
   return count;
 }
 
-std::string sentence_text(const node* first) {
-  std::string text;
+void gather_sentence_text(const node* first, std::string& text) {
+  text.clear();
   for (const node* c = first; c != nullptr; c = node_at(c->next)) {
     text += chunk_text(*c);
   }
-  return text;
 }
 
 }  // namespace samtal

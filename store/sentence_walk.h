@@ -42,8 +42,8 @@ void skip_replies(sentence_walk& walk, const sentence_ref& sentence);
 // one list.
 std::uint64_t count_tree_sentences(node_ref first);
 
-// The whole text of the sentence whose first chunk is `first`.
-std::string sentence_text(const node* first);
+// Sets `text` to the whole text of the sentence whose first chunk is `first`.
+void gather_sentence_text(const node* first, std::string& text);
 
 }  // namespace samtal
 

@@ -14,10 +14,11 @@ namespace {
 // where its replies were left out.
 std::string walked(node_ref first, const std::string& skipped = "") {
   std::string out;
+  std::string text;
   sentence_walk walk;
   start_sentences(walk, first);
   for (sentence_ref s; next_sentence(walk, s);) {
-    const std::string text = sentence_text(s.first);
+    gather_sentence_text(s.first, text);
     out += std::string(2 * s.depth, ' ') + text;
     EXPECT_EQ(s.last->next, no_node) << text;
     if (text == skipped) {
