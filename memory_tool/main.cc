@@ -343,7 +343,7 @@ int draw(const call& c) {
   graph.fd = 1;
   const dot_drawn drawn = write_dot(file.first, title, options, graph);
   if (!finish_output(graph)) return cannot_write_output();
-  if (drawn.shown < drawn.total) {
+  if (!c.dot_limited && drawn.shown < drawn.total) {
     say(in_locale("grafen visar de f\xF6rsta " + std::to_string(drawn.shown) +
                   " av " + std::to_string(drawn.total) +
                   " meningarna; visa fler med --max N eller f\xE4rre "
