@@ -7,11 +7,6 @@ namespace samtal {
 
 namespace {
 
-bool other_first_key(const loaded_file& file) {
-  return file.first_key_read && file.first_key > 0.0 &&
-         file.first_key != first_key;
-}
-
 // What a gap is called after its count, for one and for more: in a warning
 // about the text written, and in a note about the file replaced.
 struct gap_words {

@@ -240,14 +240,14 @@ int learn(const std::string& text_name, const std::string& name, bool latin1) {
     return status;
   }
   // A missing file is an empty memory.
-  loaded_file memory;
+  link memory = no_node;
   struct stat st;
   if ((::stat(name.c_str(), &st) == 0 || errno != ENOENT) &&
-      !load_file(name, memory)) {
+      !load_tree(name, &memory)) {
     return cannot_read(name);
   }
-  const dialogues_learnt learnt = learn_dialogues(text, &memory.first);
-  if (!written_whole(name, write_memory_file(name, memory.first))) {
+  const dialogues_learnt learnt = learn_dialogues(text, &memory);
+  if (!written_whole(name, write_memory_file(name, memory))) {
     return status_failed;
   }
   say(in_locale("l\xE4rde " + counted(learnt.lines, "rad", "rader") + " i " +
@@ -261,9 +261,9 @@ int join(const std::vector<std::string>& operands) {
   const std::string& name = operands.back();
   link joined = no_node;
   for (std::size_t i = 0; i + 1 < operands.size(); ++i) {
-    loaded_file input;
-    if (!load_file(operands[i], input)) return cannot_read(operands[i]);
-    join_tree(&joined, input.first);
+    link input = no_node;
+    if (!load_tree(operands[i], &input)) return cannot_read(operands[i]);
+    join_tree(&joined, input);
   }
   return written_whole(name, write_memory_file(name, joined)) ? status_ok
                                                               : status_failed;
@@ -273,9 +273,9 @@ int check(const std::string& name) {
   loaded_file file;
   if (!load_file(name, file)) return cannot_read(name);
   memory_report report;
-  check_memory(file, report);
+  check_memory(name, file, report);
   std::string out;
-  write_report(report, out);
+  write_report(file, report, out);
   if (write_output(in_locale(out)) != status_ok) return status_failed;
   return reads_back_unchanged(report) ? status_ok : status_changed;
 }

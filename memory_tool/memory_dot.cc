@@ -8,6 +8,16 @@
 
 namespace samtal {
 
+namespace {
+
+// Appends the name of a graph node: `kind` and a number.
+void append_id(char kind, std::uint64_t number, std::string& out) {
+  out += kind;
+  out += std::to_string(number);
+}
+
+}  // namespace
+
 void escape_dot(std::string_view text, std::string& out) {
   std::string shown;
   escape_sentence(text, shown);
@@ -50,20 +60,34 @@ dot_drawn write_dot(node_ref first, std::string_view title,
     const std::uint64_t id = ++drawn.shown;
     const std::uint64_t above = latest[s.depth];
     gather_sentence_text(s.first, text);
-    out += "  s" + std::to_string(id) + " [label=\"";
+    out += "  ";
+    append_id('s', id, out);
+    out += " [label=\"";
     escape_dot(text, out);
     out += "\"];\n  ";
-    out += above == 0 ? "start" : "s" + std::to_string(above);
-    out += " -> s" + std::to_string(id) + ";\n";
+    if (above == 0) {
+      out += "start";
+    } else {
+      append_id('s', above, out);
+    }
+    out += " -> ";
+    append_id('s', id, out);
+    out += ";\n";
     latest.resize(s.depth + 1);
     latest.push_back(id);
     if (s.depth >= options.deepest_reply && s.last->reply != no_node) {
       const std::uint64_t below = count_tree_sentences(s.last->reply);
       skip_replies(walk, s);
-      const std::string marker = "m" + std::to_string(++markers);
-      out += "  " + marker + " [label=\"+" + std::to_string(below) +
-             "\", shape=plaintext];\n";
-      out += "  s" + std::to_string(id) + " -> " + marker + " [style=dashed];\n";
+      ++markers;
+      out += "  ";
+      append_id('m', markers, out);
+      out += " [label=\"+";
+      out += std::to_string(below);
+      out += "\", shape=plaintext];\n  ";
+      append_id('s', id, out);
+      out += " -> ";
+      append_id('m', markers, out);
+      out += " [style=dashed];\n";
     }
     hand_on_when_full(graph);
   }

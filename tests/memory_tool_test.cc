@@ -52,6 +52,21 @@ TEST(memory_tool, text_of_the_first_conversation) {
   EXPECT_EQ(run.exit_status, 0);
 }
 
+TEST(memory_tool, a_memory_read_from_a_pipe_is_the_same_memory) {
+  temp_folder folder;
+  conversation_file(folder, "2\nhej\nhej hej\nhej\navsluta\nminne\n");
+  for (const char* command : {"visa", "kontrollera"}) {
+    const auto piped =
+        run_command(folder.path, "/bin/sh",
+                    {"-c", std::string("cat minne.bin | \"$0\" ") + command + " /dev/stdin",
+                     SAMTAL_MINNE_PROGRAM});
+    const auto named = minne(folder, {command, "minne.bin"});
+    EXPECT_EQ(piped.output, named.output) << command;
+    EXPECT_EQ(piped.errors, "") << command;
+    EXPECT_EQ(piped.exit_status, 0) << command;
+  }
+}
+
 // visa, then bygg, gives back every byte of what the program saved.
 TEST(memory_tool, text_builds_back_what_the_program_saved) {
   const struct {
