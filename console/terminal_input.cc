@@ -15,6 +15,7 @@
 #include <string_view>
 #include <vector>
 
+#include "memory_file/memory_file.h"
 #include "text/latin1.h"
 
 namespace samtal {
@@ -22,7 +23,7 @@ namespace samtal {
 namespace {
 
 constexpr int kept_lines = 1000;
-constexpr std::string_view memory_suffix = ".bin";
+constexpr std::string_view memory_suffix = memory_file_suffix;
 
 volatile std::sig_atomic_t interrupted = 0;
 

@@ -160,7 +160,11 @@ TEST(save_target, ones_own_link_updates_the_file_it_leads_to) {
     ::unlink(c.file.c_str());
     write_file(folder / "m\xE5l/gammal.bin", "gammalt");
   }
-  EXPECT_EQ(folder_entries(folder / "m\xE5l"), std::vector<std::string>{"gammal.bin"});
+  // The replaced file is kept beside the file a link leads to, not beside
+  // the link.
+  EXPECT_EQ(folder_entries(folder / "m\xE5l"),
+            (std::vector<std::string>{"gammal.bin", "gammal.bin~"}));
+  EXPECT_EQ(read_file(folder / "m\xE5l/gammal.bin~"), "gammalt");
   EXPECT_EQ(folder_entries(folder / "delad"),
             (std::vector<std::string>{"minne.bin", "ny.bin"}));
 }
@@ -213,8 +217,9 @@ TEST(save_target, a_fifo_is_never_waited_for) {
   ::close(reader);
   EXPECT_EQ(std::string(bytes, static_cast<std::size_t>(std::max<ssize_t>(n, 0))),
             hej_file + hej_file);
+  // The second save to tom.bin kept the first as its backup; a FIFO has none.
   EXPECT_EQ(folder_entries(folder.path),
-            (std::vector<std::string>{"fifo.bin", "minne.txt", "tom.bin"}));
+            (std::vector<std::string>{"fifo.bin", "minne.txt", "tom.bin", "tom.bin~"}));
 }
 
 // `with` with the first `part` taken out once; empty when it is not in it.
@@ -331,7 +336,7 @@ TEST(save_target, a_name_as_long_as_the_system_allows_works) {
   const auto shown = run_command(folder.path, SAMTAL_MINNE_PROGRAM,
                                  {"visa", name + ".bin"}, {}, short_run);
   EXPECT_EQ(shown.output, "hej\n  hej\n");
-  EXPECT_EQ(folder_entries(deep), std::vector<std::string>{"m.bin"});
+  EXPECT_EQ(folder_entries(deep), (std::vector<std::string>{"m.bin", "m.bin~"}));
 }
 
 }  // namespace
