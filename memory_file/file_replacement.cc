@@ -132,33 +132,35 @@ void keep_temporary(file_replacement& file) {
   file.temporary.clear();
 }
 
-// Undoes a beginning that failed: with no folder open there is nothing to
-// abandon but the signals' actions.
-void end_beginning(file_replacement& file) {
-  if (file.folder >= 0) {
-    abandon_replacement(file);
-  } else {
-    end_save_signals();
+// Begins a replacement with `open`, which opens the folder and makes what
+// the new contents are written to; on failure nothing is left of it. Whatever
+// is created is listed for removal before an ending signal can come.
+template <class Open>
+bool begin_with(file_replacement& file, Open open) {
+  file = file_replacement();
+  begin_save_signals();
+  hold_ending_signals();
+  bool opened = false;
+  try {
+    opened = open();
+  } catch (const std::bad_alloc&) {
+    // Out of memory for a name: the replacement cannot begin.
   }
+  if (!opened) {
+    if (file.folder >= 0) {
+      abandon_replacement(file);
+    } else {
+      end_save_signals();
+    }
+  }
+  release_ending_signals();
+  return opened;
 }
 
 }  // namespace
 
 bool begin_replacement(file_replacement& file, const std::string& name) {
-  file = file_replacement();
-  begin_save_signals();
-  // Whatever is created here is listed for removal before an ending signal
-  // can come.
-  hold_ending_signals();
-  bool opened = false;
-  try {
-    opened = open_target(file, name);
-  } catch (const std::bad_alloc&) {
-    // Out of memory for a name: the replacement cannot begin.
-  }
-  if (!opened) end_beginning(file);
-  release_ending_signals();
-  return opened;
+  return begin_with(file, [&] { return open_target(file, name); });
 }
 
 bool finish_replacement(file_replacement& file) {
@@ -201,21 +203,12 @@ bool finish_replacement(file_replacement& file) {
 }
 
 bool begin_new_file(file_replacement& file, const std::string& stem) {
-  file = file_replacement();
-  begin_save_signals();
-  hold_ending_signals();
-  bool made = false;
-  try {
+  return begin_with(file, [&] {
     std::string name;
     file.folder = open_folder_at(AT_FDCWD, stem, name);
     file.target = stem;
-    made = file.folder >= 0 && make_temporary(file, nullptr);
-  } catch (const std::bad_alloc&) {
-    // Out of memory for a name: no file can be made.
-  }
-  if (!made) end_beginning(file);
-  release_ending_signals();
-  return made;
+    return file.folder >= 0 && make_temporary(file, nullptr);
+  });
 }
 
 bool finish_new_file(file_replacement& file, const std::string& suffix,

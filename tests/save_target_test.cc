@@ -337,13 +337,7 @@ TEST(save_target, a_descriptor_is_written_through) {
   EXPECT_EQ(to_errors.exit_status, 0);
 
   // Standard output a regular file: the memory is added at its end through
-  // the descriptor, and the file is neither replaced nor cut. Only a system
-  // that tells links into descriptors apart from other links can do so.
-  if (!testing::links_into_descriptors_told_apart()) {
-    GTEST_SKIP() << "this system (or a checker running the test) cannot open a "
-                    "name without following links into descriptors (openat2 "
-                    "with RESOLVE_NO_MAGICLINKS)";
-  }
+  // the descriptor, and the file is neither replaced nor cut.
   // Opened for adding (>>) or from its start (>), the memory and the texts
   // share the descriptor: neither writes over the other.
   ASSERT_EQ(::symlink("/dev/stdout", (folder / "ut.bin").c_str()), 0);
