@@ -58,18 +58,24 @@ bool write_all(const disk& calls, int fd, const void* data, std::size_t size) {
 }
 
 bool read_whole(int fd, std::vector<unsigned char>& bytes) {
-  // Read straight onto the end of `bytes`, which grows by at least half
-  // each time it fills.
-  constexpr std::size_t least_room = std::size_t{64} << 10;
+  // Read straight onto the end of `bytes`: for a regular file, room for all
+  // of it and a byte more, which the read that finds its end needs; for
+  // anything else, room that doubles each time it fills.
   std::size_t used = bytes.size();
+  std::size_t room = used + (std::size_t{64} << 10);
+  struct stat st;
+  if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) {
+    room = std::max(room, used + static_cast<std::size_t>(st.st_size) + 1);
+  }
   for (;;) {
-    bytes.resize(used + std::max(least_room, used / 2));
+    if (bytes.size() < room) bytes.resize(room);
     const ssize_t n = current_disk().read(fd, bytes.data() + used, bytes.size() - used);
     if (n <= 0) {
       bytes.resize(used);
       return n == 0;
     }
     used += static_cast<std::size_t>(n);
+    if (used == bytes.size()) room = 2 * bytes.size();
   }
 }
 
