@@ -73,7 +73,8 @@ TEST(small_stack, both_programs_run_under_a_64_kib_stack) {
 }
 
 // At a terminal the program reads its lines with readline, which reads the
-// terminal's entry in the terminal database when it starts.
+// terminal's entry in the terminal database when it starts, and completes
+// the names of memory files.
 TEST(small_stack, a_session_at_a_terminal_runs_under_a_64_kib_stack) {
   temp_folder folder;
   write_file(folder / "minne.bin", worked_example_bytes);
@@ -126,7 +127,8 @@ TEST(small_stack, a_session_at_a_terminal_runs_under_a_64_kib_stack) {
     const char* typed;
   } steps[] = {
       {":", "1\r"}, {"? :", "minne\r"}, {"fil...", ""}, {":", "2\r"},
-      {">", "hej\r"}, {"tjena", ""}, {">", "avsluta\r"}, {"ndelse:", "ny\r"},
+      {">", "hej\r"}, {"tjena", ""}, {">", "avsluta\r"}, {"ndelse:", "mi\t"},
+      {"minne", "\r"},
   };
   for (const auto& step : steps) {
     ASSERT_TRUE(show_until(step.prompt)) << step.prompt << " was not shown: " << shown;
@@ -140,7 +142,10 @@ TEST(small_stack, a_session_at_a_terminal_runs_under_a_64_kib_stack) {
   guard.child = -1;
   ::close(terminal);
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
-  EXPECT_EQ(read_file(folder / "ny.bin"), worked_example_bytes);
+  // The name completed with Tab, the memory is saved over the one loaded.
+  EXPECT_EQ(read_file(folder / "minne.bin"), worked_example_bytes);
+  EXPECT_EQ(testing::folder_entries(folder.path),
+            (std::vector<std::string>{"minne.bin", "minne.bin~"}));
 }
 
 }  // namespace
