@@ -1,12 +1,12 @@
 // samtal: a console chatbot that talks Swedish and learns from every
 // conversation.
 #include <clocale>
-#include <csignal>
 
 #include "console/command_line.h"
 #include "console/console.h"
 #include "console/program.h"
 #include "console/terminal_output.h"
+#include "posix/write_signals.h"
 
 int main(int argc, char** argv) {
   // The locale's character set decides the encoding at a terminal and of
@@ -17,8 +17,7 @@ int main(int argc, char** argv) {
   }
   // A closed output, or one beyond the file-size limit, must not end the
   // program before it has saved what it learnt; output is dropped instead.
-  std::signal(SIGPIPE, SIG_IGN);
-  std::signal(SIGXFSZ, SIG_IGN);
+  samtal::ignore_write_signals();
   samtal::console c;
   samtal::open_console(c, 0, 1);
   const int status = samtal::run_program(c);

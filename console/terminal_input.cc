@@ -15,6 +15,8 @@
 #include <string_view>
 #include <vector>
 
+#include "memory_file/memory_file.h"
+#include "posix/large_stack.h"
 #include "text/latin1.h"
 
 namespace samtal {
@@ -22,7 +24,7 @@ namespace samtal {
 namespace {
 
 constexpr int kept_lines = 1000;
-constexpr std::string_view memory_suffix = ".bin";
+constexpr std::string_view memory_suffix = memory_file_suffix;
 
 volatile std::sig_atomic_t interrupted = 0;
 
@@ -120,7 +122,8 @@ void set_up_readline() {
   // comes while the program waits for a key puts the terminal right too.
   rl_persistent_signal_handlers = 1;
   rl_attempted_completion_function = complete_memory_name;
-  rl_initialize();  // reads ~/.inputrc
+  // Reads ~/.inputrc and the terminal's entry in the terminal database.
+  run_on_large_stack([] { rl_initialize(); });
   // Eight-bit bytes are characters, whatever the locale: under a codeset
   // other than UTF-8 the program's letters are ISO 8859-1 bytes.
   rl_variable_bind("input-meta", "on");

@@ -6,6 +6,7 @@
 #include "memory_file/record_format.h"
 #include "memory_file/record_reader.h"
 #include "posix/file_io.h"
+#include "posix/named_file.h"
 #include "store/node_count.h"
 
 namespace samtal {
@@ -15,11 +16,11 @@ void load_bytes(const void* data, std::size_t size, loaded_file& file) {
   record_reader reader = memory_reader(data, size);
   contents_read read;
   read_contents(reader, &file.first, read);
-  file.found = std::move(read.found);
+  file.trailer = std::move(read.trailer);
   file.first_key_read = read.first_key_read;
   file.first_key = read.first_key;
   if (placed_by_trailer(file)) {
-    file.records = file.found.records;
+    file.records = file.trailer.records;
     file.tail_bytes = 0;
   } else {
     file.records = (size + record_size - 1) / record_size;
@@ -33,7 +34,7 @@ bool load_file(const std::string& path, loaded_file& file) {
   const int fd = open_for_reading(path);
   if (fd < 0) return false;
   const bool whole = read_whole(fd, file.bytes);
-  ::close(fd);
+  current_disk().close(fd);
   if (!whole) return false;
   load_bytes(file.bytes.data(), file.bytes.size(), file);
   return true;

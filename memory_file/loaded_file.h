@@ -20,7 +20,7 @@ namespace samtal {
 struct loaded_file {
   std::vector<unsigned char> bytes;  // the whole file
   link first = no_node;      // the tree the load built; empty when it built none
-  trailer found;             // the trailer at the file's end, if any
+  file_trailer trailer;      // the trailer at the file's end, if any
   // Records in the file: the trailer's n when it is valid, else every 13
   // bytes, a cut-short last record too (a faulty trailer's bytes included).
   std::uint64_t records = 0;
@@ -42,7 +42,7 @@ void load_bytes(const void* data, std::size_t size, loaded_file& file);
 
 // True when the file's trailer, not its keys, placed the records.
 inline bool placed_by_trailer(const loaded_file& file) {
-  return file.found.state == trailer_state::valid;
+  return file.trailer.state == trailer_state::valid;
 }
 
 // Reads the file `path` (taken as given, nothing appended) and loads it.

@@ -5,7 +5,6 @@
 
 #include <cerrno>
 #include <clocale>
-#include <csignal>
 #include <cstdlib>
 #include <string>
 #include <string_view>
@@ -20,6 +19,8 @@
 #include "memory_tool/system_reason.h"
 #include "memory_tool/tree_text.h"
 #include "posix/file_io.h"
+#include "posix/named_file.h"
+#include "posix/write_signals.h"
 #include "text/latin1.h"
 #include "text/locale_encoding.h"
 
@@ -279,7 +280,6 @@ int main(int argc, char** argv) {
   std::setlocale(LC_CTYPE, "");  // for the messages' encoding
   // A closed output, or one beyond the file-size limit, gives a failed
   // write, reported, not a signal.
-  std::signal(SIGPIPE, SIG_IGN);
-  std::signal(SIGXFSZ, SIG_IGN);
+  samtal::ignore_write_signals();
   return samtal::run(argc, argv);
 }

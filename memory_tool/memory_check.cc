@@ -58,11 +58,11 @@ void check_memory(const loaded_file& file, memory_report& report) {
   report.tail_bytes = file.tail_bytes;
   report.sentences = count_sentences(file.first);
   report.deepest = deepest_link(file.first);
-  report.trailer_found = file.found.state;
-  report.fault = file.found.fault;
-  report.trailer_records = file.found.records;
-  report.faulty_record = file.found.faulty_record;
-  report.other_first_key = file.first_key_read && file.first_key > 0.0 &&
+  report.trailer_found = file.trailer.state;
+  report.fault = file.trailer.fault;
+  report.trailer_records = file.trailer.records;
+  report.faulty_record = file.trailer.faulty_record;
+  report.other_first_key = file.first_key_read && is_first_key(file.first_key) &&
                            file.first_key != first_key;
   report.uncertain = uncertain_records(file);
   record_writer writer;
