@@ -1,6 +1,7 @@
 #include "console/command_line.h"
 
 #include <string>
+#include <string_view>
 
 #include "posix/file_io.h"
 #include "text/locale_encoding.h"
@@ -9,8 +10,9 @@ namespace samtal {
 
 namespace {
 
-constexpr const char help_text[] =
-    "Anv\xE4ndning: samtal [--help] [--version]\n"
+constexpr const char usage_line[] = "Anv\xE4ndning: samtal [--help] [--version]\n";
+
+constexpr const char help_description[] =
     "Pratar svenska p\xE5 konsolen och l\xE4r sig av varje samtal.\n"
     "\n"
     "Utan argument visar samtal en meny: 1 l\xE4ser in en minnesfil (namnet\n"
@@ -33,7 +35,7 @@ constexpr int status_ok = 0;
 constexpr int status_usage = 2;
 
 // The texts are ISO 8859-1, written in the locale's encoding.
-int write_or_fail(const char* text) {
+int write_or_fail(std::string_view text) {
   return write_all(1, in_locale_encoding(text)) ? status_ok : 1;
 }
 
@@ -43,11 +45,11 @@ int answer_command_line(int argc, char** argv) {
   if (argc < 2) return -1;
   const std::string first = argv[1];
   if (argc == 2 && (first == "--help" || first == "-h")) {
-    return write_or_fail(help_text);
+    return write_or_fail(std::string(usage_line) + help_description);
   }
   if (argc == 2 && first == "--version") return write_or_fail(version_text);
-  write_all(2, in_locale_encoding("samtal: ok\xE4nt argument ") + first +
-                   in_locale_encoding("\nAnv\xE4ndning: samtal [--help] [--version]\n"));
+  write_all(2, in_locale_encoding("samtal: ok\xE4nt argument ") + first + "\n" +
+                   in_locale_encoding(usage_line));
   return status_usage;
 }
 

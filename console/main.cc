@@ -6,7 +6,6 @@
 #include "console/command_line.h"
 #include "console/console.h"
 #include "console/program.h"
-#include "console/terminal_output.h"
 
 int main(int argc, char** argv) {
   // The locale's character set decides the encoding at a terminal and of

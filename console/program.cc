@@ -3,7 +3,7 @@
 #include <string>
 
 #include "console/conversation.h"
-#include "console/terminal_output.h"
+#include "console/conversation_output.h"
 #include "memory_file/memory_file.h"
 #include "store/node.h"
 
