@@ -53,12 +53,6 @@ memory_file_written write_memory_file(const std::string& path,
   return result;
 }
 
-std::string beyond_limit_note(std::uint64_t out_of_place) {
-  return std::to_string(out_of_place) +
-         " noder ligger bortom filformatets gr\xE4ns; ett till\xE4gg sist i "
-         "filen h\xE5ller deras platser";
-}
-
 int save_memory(std::string& name, std::string& messages) {
   name += file_suffix;
   const memory_file_written saved = write_memory_file(name, memory_root);
@@ -72,9 +66,6 @@ int save_memory(std::string& name, std::string& messages) {
     return 0;
   }
   messages += "Sparade " + std::to_string(saved.records) + " noder";
-  if (saved.out_of_place != 0) {
-    messages += "\nObs: " + beyond_limit_note(saved.out_of_place) + ".\n";
-  }
   return 1;
 }
 

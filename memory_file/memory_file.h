@@ -26,10 +26,6 @@ struct memory_file_written {
 memory_file_written write_memory_file(const std::string& path,
                                       const node* first);
 
-// What a save says of a file written with `out_of_place` records beyond the
-// format's limit, which its trailer keeps in place.
-std::string beyond_limit_note(std::uint64_t out_of_place);
-
 // Appends ".bin" to `name` and writes every node from memory_root to that
 // file, replacing it whole or not at all. 1 when written, 0 when not.
 int save_memory(std::string& name, std::string& messages);

@@ -160,9 +160,6 @@ int build(const std::string& text_name, const std::string& name, bool latin1) {
     say(local("kan inte spara ") + name + local("; filen \xE4r som f\xF6rut"));
     return status_failed;
   }
-  if (written.out_of_place != 0) {
-    say(local(beyond_limit_note(written.out_of_place)));
-  }
   if (replacing && has_gaps(old_gaps, old)) {
     std::string report = std::string(program_name) + ": " + name +
                          local(" h\xF6ll s\xE5" "dant som en text inte b\xE4r; den nya "

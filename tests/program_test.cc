@@ -221,7 +221,8 @@ TEST(program, after_a_conversation_a_failed_save_asks_again) {
             (std::vector<std::string>{"mapp.bin", "minne.bin"}));
 }
 
-TEST(program, a_memory_beyond_the_format_limit_is_saved_with_a_note) {
+// The file's trailer keeps every place, so the save says what any save says.
+TEST(program, a_memory_beyond_the_format_limit_is_saved_with_no_note) {
   temp_folder folder;
   // Twenty top-level sentences of eight characters, loaded twice: forty,
   // and the last ones lie beyond what the keys can tell apart.
@@ -240,7 +241,10 @@ TEST(program, a_memory_beyond_the_format_limit_is_saved_with_a_note) {
   const auto run = run_samtal(folder.path, "1 lista 1 lista 3 kopia 4");
   EXPECT_EQ(run.output,
             menu + load_prompt + reading + menu + load_prompt + reading + menu +
-                save_prompt + saved(80) + beyond_limit_note(1) + menu);
+                save_prompt + saved(80) + menu);
+  const std::string saved_file = read_file(folder / "kopia.bin");
+  EXPECT_EQ(saved_file.size(), 80 * record_size + 13 + 30 + 16);
+  EXPECT_EQ(saved_file.substr(saved_file.size() - 4), "sam1");
 }
 
 TEST(program, answers_help_and_version_and_refuses_other_arguments) {
