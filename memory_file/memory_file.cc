@@ -17,8 +17,6 @@ namespace samtal {
 
 namespace {
 
-constexpr const char file_suffix[] = ".bin";
-
 constexpr const char faulty_trailer_warning[] =
     "\nVarning: filens till\xE4gg st\xE4mmer inte och l\xE4ses inte; noder "
     "bortom filformatets gr\xE4ns kan hamna fel.\n";
@@ -54,7 +52,7 @@ memory_file_written write_memory_file(const std::string& path,
 }
 
 int save_memory(std::string& name, std::string& messages) {
-  name += file_suffix;
+  name += memory_file_suffix;
   const memory_file_written saved = write_memory_file(name, memory_root);
   if (!saved.opened) {
     messages += "Kunde inte spara!";
@@ -70,7 +68,7 @@ int save_memory(std::string& name, std::string& messages) {
 }
 
 int load_memory(std::string& name, std::string& messages) {
-  name += file_suffix;
+  name += memory_file_suffix;
   const int fd = open_for_reading(name);
   if (fd < 0) {
     messages += "Kunde inte hitta filen!";

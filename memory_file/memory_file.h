@@ -5,10 +5,14 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "store/node.h"
 
 namespace samtal {
+
+// What save_memory and load_memory append to the name of a memory.
+inline constexpr std::string_view memory_file_suffix = ".bin";
 
 // How writing a tree to a memory file went.
 struct memory_file_written {

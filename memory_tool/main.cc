@@ -82,6 +82,22 @@ int cannot_read(const std::string& name) {
   return status_failed;
 }
 
+// As cannot_read, for a memory file. Where the file is missing but the name
+// with ".bin" is there, that is most likely the memory meant: the program
+// takes memory names without it.
+int cannot_read_memory(const std::string& name) {
+  const int error = errno;
+  std::string message =
+      local("kan inte l\xE4sa ") + name + ": " + local(system_reason(error));
+  const std::string meant = name + std::string(memory_file_suffix);
+  struct stat st;
+  if (error == ENOENT && ::stat(meant.c_str(), &st) == 0) {
+    message += " (menade du " + meant + "?)";
+  }
+  say(message);
+  return status_failed;
+}
+
 int write_output(std::string_view bytes) {
   if (write_all(1, bytes)) return status_ok;
   say("kan inte skriva till standard ut");
@@ -102,7 +118,7 @@ bool read_text(const std::string& name, std::string& text) {
 
 int show(const std::string& name, bool latin1) {
   loaded_file file;
-  if (!load_file(name, file)) return cannot_read(name);
+  if (!load_file(name, file)) return cannot_read_memory(name);
   std::string text;
   text_gaps gaps;
   write_tree_text(file.first, text, gaps);
@@ -173,7 +189,7 @@ int build(const std::string& text_name, const std::string& name, bool latin1) {
 
 int check(const std::string& name) {
   loaded_file file;
-  if (!load_file(name, file)) return cannot_read(name);
+  if (!load_file(name, file)) return cannot_read_memory(name);
   memory_report report;
   check_memory(file, report);
   std::string out;
@@ -228,7 +244,7 @@ int read_call(int argc, char** argv, call& c) {
 int draw(const call& c) {
   const std::string& name = c.operands[0];
   loaded_file file;
-  if (!load_file(name, file)) return cannot_read(name);
+  if (!load_file(name, file)) return cannot_read_memory(name);
   // The name labels the graph in the graph's own encoding.
   std::string title;
   if (c.latin1) {

@@ -291,9 +291,17 @@ TEST(memory_tool, files_that_cannot_be_read) {
                                 {"visa", "bl\xC3\xA5.bin"}, {}, {"LC_ALL=C.UTF-8"});
   EXPECT_EQ(utf8.errors,
             "samtal-minne: kan inte l\xC3\xA4sa bl\xC3\xA5.bin: filen finns inte\n");
-  // The name is taken as given: "minne" is not "minne.bin".
+  // The name is taken as given: "minne" is not "minne.bin", which is named
+  // as the memory most likely meant.
   write_file(folder / "minne.bin", "");
-  EXPECT_EQ(minne(folder, {"visa", "minne"}).exit_status, 2);
+  for (const char* command : {"visa", "kontrollera", "dot"}) {
+    const auto run = minne(folder, {command, "minne"});
+    EXPECT_EQ(run.errors,
+              "samtal-minne: kan inte l\xE4sa minne: filen finns inte (menade du "
+              "minne.bin?)\n")
+        << command;
+    EXPECT_EQ(run.exit_status, 2) << command;
+  }
   EXPECT_EQ(minne(folder, {"bygg", "saknas.txt", "ny.bin"}).errors,
             "samtal-minne: kan inte l\xE4sa saknas.txt: filen finns inte\n");
   EXPECT_FALSE(file_exists(folder / "ny.bin"));
