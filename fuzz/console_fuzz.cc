@@ -149,7 +149,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   console c;
   open_memory_console(c, std::move(input));
-  if (run_program(c) != 0) fail("the program ended with a status other than 0");
+  if (run_program(c, "") != 0) fail("the program ended with a status other than 0");
   for (const auto& name : entries()) {
     // A temporary file is ".samtal-" and six letters or digits; every name
     // the program saves to ends in ".bin".
