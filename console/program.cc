@@ -4,6 +4,7 @@
 
 #include <cerrno>
 #include <string>
+#include <string_view>
 
 #include "console/conversation.h"
 #include "console/conversation_output.h"
@@ -21,6 +22,9 @@ constexpr const char save_prompt[] =
     "\nVart vill du spara? Skriv filnamn utan \xE4ndelse:";
 constexpr const char invalid_choice[] = "Ogiltigt val!\n";
 constexpr const char goodbye[] = "Hej d\xE5!";
+constexpr const char nothing_saved[] =
+    "(Inget \xE4r sparat. Skriv ett namn, eller tryck Ctrl-D en g\xE5ng till "
+    "f\xF6r att sluta utan att spara.)";
 
 enum class menu_choice { load = 1, talk = 2, save = 3, quit = 4 };
 
@@ -79,7 +83,9 @@ bool run_menu(console& c, memory_names& names) {
         return true;
       case menu_choice::save:
         c.out.pending += save_prompt;
-        if (read_word(c.in, names.typed)) save_typed(c, names);
+        if (read_word(c.in, names.typed, terminal_entry::word, names.current)) {
+          save_typed(c, names);
+        }
         break;
       case menu_choice::quit:
         return false;
@@ -103,11 +109,42 @@ void converse(console& c) {
 // After the conversation the memory is saved. A name under which the save
 // fails is asked for again, so that what the conversation taught is not lost
 // to a mistyped name or a folder that cannot be written; the end of the
-// input ends the asking, and nothing is saved.
+// input ends the asking, and nothing is saved. At a terminal no single key
+// throws the conversation away: the first Ctrl-D or Ctrl-C says that nothing
+// is saved and asks again, a Ctrl-D after that ends the asking, and a
+// Ctrl-C after that asks again.
 void save_after_conversation(console& c, memory_names& names) {
+  const std::string_view prompt_line = std::string_view(save_prompt).substr(1);
+  bool warned = false;
+  c.out.pending += save_prompt;
   for (;;) {
+    if (read_word(c.in, names.typed, terminal_entry::conversation_save_name,
+                  names.current)) {
+      if (save_typed(c, names)) return;
+      warned = false;
+      c.out.pending += save_prompt;
+      continue;
+    }
+    switch (c.in.ended) {
+      case input_end::terminal_gone:
+        // Nothing more can be read: the asking ends as at the end of a pipe.
+        return;
+      case input_end::interrupted:
+        if (warned) {
+          end_open_line(c.out);
+          c.out.pending += prompt_line;
+          continue;
+        }
+        break;
+      case input_end::closed:
+      case input_end::none:
+        if (warned || c.in.terminal == nullptr) return;
+        break;
+    }
+    end_open_line(c.out);
+    c.out.pending += nothing_saved;
     c.out.pending += save_prompt;
-    if (!read_word(c.in, names.typed) || save_typed(c, names)) return;
+    warned = true;
   }
 }
 
@@ -120,6 +157,7 @@ int run_program(console& c, const std::string& memory_name) {
     show_conversation_hint(c.out);
     converse(c);
     save_after_conversation(c, names);
+    end_open_line(c.out);
     c.out.pending += goodbye;
   }
   flush_output(c.out);

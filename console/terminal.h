@@ -6,16 +6,26 @@
 #ifndef SAMTAL_CONSOLE_TERMINAL_H
 #define SAMTAL_CONSOLE_TERMINAL_H
 
+#include <string>
+
 namespace samtal {
 
-// What the read under way is for; it decides what Tab does and whether the
-// line is kept in the history.
-enum class terminal_entry { number, word, line };
+// What the read under way is for; it decides what Tab does, whether the line
+// is kept in the history and what Ctrl-C does.
+enum class terminal_entry {
+  number,  // a menu number; Ctrl-C ends the program
+  word,    // a file name; Tab completes memory names; Ctrl-C ends the program
+  // The name a conversation is saved under: as a word, but Ctrl-C ends only
+  // the read, so that no key throws the conversation away.
+  conversation_save_name,
+  line,  // a line of a conversation; kept in the history; Ctrl-C ends the read
+};
 
 struct console_terminal {
   bool utf8 = false;       // the locale's codeset is UTF-8: convert both ways
   bool bold = false;       // the program's sentences are shown in bold
   bool line_open = false;  // the cursor is not at the start of a line
+  std::string prompt;      // the prompt of the latest read, in ISO 8859-1
 };
 
 // True, with `t` set up for them, when both descriptors are terminals. The
