@@ -1,17 +1,17 @@
 // samtal: a console chatbot that talks Swedish and learns from every
 // conversation.
-#include <clocale>
 #include <csignal>
 #include <string>
 
 #include "console/command_line.h"
 #include "console/console.h"
 #include "console/program.h"
+#include "console/terminal.h"
 
 int main(int argc, char** argv) {
   // The locale's character set decides the encoding at a terminal and of
   // the help; nothing else in the program depends on the locale.
-  std::setlocale(LC_CTYPE, "");
+  samtal::set_up_locale(0, 1);
   std::string memory_name;
   if (const int status = samtal::answer_command_line(argc, argv, memory_name);
       status >= 0) {

@@ -303,10 +303,23 @@ TEST(terminal, ctrl_c_at_the_menu_ends_the_program_and_restores_the_terminal) {
   EXPECT_EQ(settings.c_lflag & (ICANON | ECHO), tcflag_t(ICANON | ECHO));
 }
 
-TEST(terminal, a_session_in_the_c_locale_keeps_iso_8859_1_bytes) {
+// The folder of a single-byte locale, sv_SE.ISO-8859-1, for LOCPATH, built
+// with the tests where it can be; empty where it could not.
+std::string single_byte_locales() {
+  const std::string folder = SAMTAL_TEST_LOCALES;
+  return testing::file_exists(folder + "/sv_SE.ISO-8859-1/LC_CTYPE") ? folder : "";
+}
+
+// A terminal whose locale names a single-byte codeset gets ISO 8859-1 bytes.
+void start_in_a_single_byte_locale(terminal_session& t, const temp_folder& folder) {
+  start(t, folder, "sv_SE.ISO-8859-1", {"LOCPATH=" + single_byte_locales()});
+}
+
+TEST(terminal, a_session_in_a_single_byte_locale_keeps_iso_8859_1_bytes) {
+  if (single_byte_locales().empty()) GTEST_SKIP() << "no sv_SE.ISO-8859-1 can be built";
   temp_folder folder;
   terminal_session t;
-  start(t, folder, "C");
+  start_in_a_single_byte_locale(t, folder);
   EXPECT_TRUE(t.shows("\r\nVad vill du g\xF6ra?\r\n1.\xD6ppna fil\r\n"));
   t.type("2\r");
   EXPECT_TRUE(t.shows("(Skriv avsluta f\xF6r att sluta prata.)\r\n"));
@@ -331,12 +344,13 @@ TEST(terminal, a_session_in_the_c_locale_keeps_iso_8859_1_bytes) {
 // Under a codeset other than UTF-8 the bytes go out as they are, but a
 // stored sentence's control bytes are still escaped: here a C1 CSI (9B)
 // that would clear the screen. "1 minne" on one line loads at once.
-TEST(terminal, stored_control_bytes_are_escaped_in_the_c_locale_too) {
+TEST(terminal, stored_control_bytes_are_escaped_in_a_single_byte_locale_too) {
+  if (single_byte_locales().empty()) GTEST_SKIP() << "no sv_SE.ISO-8859-1 can be built";
   temp_folder folder;
   write_file(folder / "minne.bin",
              record(first_key, "hej") + record(reply_key(first_key), "\x9B" "2J"));
   terminal_session t;
-  start(t, folder, "C");
+  start_in_a_single_byte_locale(t, folder);
   EXPECT_TRUE(t.shows("4.Avsluta\r\n"));
   t.type("1 minne\r");
   EXPECT_TRUE(t.shows("Vad heter filen (ingen \xE4ndelse)? :"));
@@ -522,6 +536,48 @@ TEST(terminal, no_key_throws_a_conversation_away) {
     const std::vector<std::string> saved_files{".inputrc", "minne.bin"};
     const std::vector<std::string> no_save{".inputrc"};
     EXPECT_EQ(testing::folder_entries(folder.path), c.saved ? saved_files : no_save);
+  }
+}
+
+// A C or POSIX LC_CTYPE names no encoding; at a terminal it is taken as
+// UTF-8: the texts are shown in UTF-8, the help too, and typed UTF-8 is
+// filed as ISO 8859-1, edited a character at a time (Backspace takes all of
+// an "å", not one of its bytes).
+TEST(terminal, a_c_locale_at_a_terminal_is_taken_as_utf8) {
+  const struct {
+    const char* lang;
+    std::vector<std::string> settings;
+  } cases[] = {
+      {"C", {}},
+      {"POSIX", {}},
+      {"C.UTF-8", {"LC_CTYPE=C"}},
+      {"C.UTF-8", {"LC_ALL=POSIX"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.lang) + (c.settings.empty() ? "" : " " + c.settings[0]));
+    temp_folder folder;
+    terminal_session t;
+    start(t, folder, c.lang, c.settings);
+    EXPECT_TRUE(t.shows("\r\nVad vill du g\xC3\xB6ra?\r\n1.\xC3\x96ppna fil\r\n"));
+    EXPECT_TRUE(t.shows("4.Avsluta\r\n"));
+    EXPECT_TRUE(t.shows(":"));
+    t.type("2\r");
+    EXPECT_TRUE(t.shows(hint_shown + "\r\n"));
+    EXPECT_TRUE(t.shows(">"));
+    t.type("bl\xC3\xA5\xC3\xA5\x7F\r");
+    EXPECT_TRUE(t.shows(bold(">?") + "\r\n"));
+    EXPECT_TRUE(t.shows(">"));
+    t.type("avsluta\r");
+    EXPECT_TRUE(t.shows(save_prompt_line));
+    t.type("minne\r");
+    EXPECT_TRUE(t.shows("Sparade 1 noder\r\n" + goodbye_shown));
+    EXPECT_TRUE(exited_with_0(t.ended()));
+    EXPECT_EQ(read_file(folder / "minne.bin"), record(first_key, "bl\xE5"));
+
+    terminal_session help;
+    start(help, folder, c.lang, c.settings, {"--help"});
+    EXPECT_TRUE(help.shows("Anv\xC3\xA4ndning: samtal"));
+    EXPECT_TRUE(exited_with_0(help.ended()));
   }
 }
 
