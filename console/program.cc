@@ -115,7 +115,7 @@ void converse(console& c) {
 // Ctrl-C after that asks again.
 void save_after_conversation(console& c, memory_names& names) {
   const std::string_view prompt_line = std::string_view(save_prompt).substr(1);
-  bool warned = false;
+  bool warned = false;  // told that nothing is saved, since the last name
   c.out.pending += save_prompt;
   for (;;) {
     if (read_word(c.in, names.typed, terminal_entry::conversation_save_name,
@@ -123,28 +123,21 @@ void save_after_conversation(console& c, memory_names& names) {
       if (save_typed(c, names)) return;
       warned = false;
       c.out.pending += save_prompt;
-      continue;
+    } else if (c.in.ended == input_end::terminal_gone) {
+      return;  // the terminal gives no more input: nothing can be asked
+    } else if (c.in.terminal == nullptr) {
+      return;  // the end of a pipe or a file
+    } else if (!warned) {
+      end_open_line(c.out);
+      c.out.pending += nothing_saved;
+      c.out.pending += save_prompt;
+      warned = true;
+    } else if (c.in.ended == input_end::interrupted) {
+      end_open_line(c.out);
+      c.out.pending += prompt_line;
+    } else {
+      return;  // Ctrl-D once more
     }
-    switch (c.in.ended) {
-      case input_end::terminal_gone:
-        // Nothing more can be read: the asking ends as at the end of a pipe.
-        return;
-      case input_end::interrupted:
-        if (warned) {
-          end_open_line(c.out);
-          c.out.pending += prompt_line;
-          continue;
-        }
-        break;
-      case input_end::closed:
-      case input_end::none:
-        if (warned || c.in.terminal == nullptr) return;
-        break;
-    }
-    end_open_line(c.out);
-    c.out.pending += nothing_saved;
-    c.out.pending += save_prompt;
-    warned = true;
   }
 }
 
