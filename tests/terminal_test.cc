@@ -149,9 +149,10 @@ struct step {
   std::string screen;
 };
 
-// Types each step's keys once its screen before them is shown (a key typed
-// before the line editor waits would meet the terminal's own line
-// discipline), and returns the whole screen the steps make.
+// Types each step's keys once the screen before them is shown, and returns
+// the whole screen the steps make. Each step's screen ends with a prompt
+// the line editor draws once it has the terminal: a key typed before it
+// waits would meet the terminal's own line discipline, which echoes it.
 std::string run_steps(terminal_session& t, const std::vector<step>& steps) {
   std::string screen;
   for (const step& s : steps) {
@@ -394,8 +395,8 @@ TEST(terminal, after_ctrl_z_the_line_is_drawn_again) {
 }
 
 // An empty line, or one of blanks, at the menu or at a file-name prompt
-// shows the prompt's last line again; in a conversation the line is waited
-// for without it. The save's last message ends its line before the goodbye.
+// shows the prompt's last line again. The save's last message ends its line
+// before the goodbye.
 TEST(terminal, an_empty_line_shows_the_prompt_again) {
   temp_folder folder;
   use_plain_line_editor(folder);
@@ -412,7 +413,6 @@ TEST(terminal, an_empty_line_shows_the_prompt_again) {
       {"\r", "\r\n" + save_prompt_line},
       {"ny\r", "ny\r\nSkriver till fil...Sparade 0 noder" + menu_shown},
       {"2\r", "2\r\n" + hint_shown + "\r\n>"},
-      {"\r", "\r\n"},
       {"hej\r", "hej\r\n" + bold(">?") + "\r\n" + bold(">hej") + "\r\n>"},
       // The name saved under stands typed at the save prompt.
       {"avsluta\r", "avsluta\r\n\r\n" + save_prompt_line + "ny"},
@@ -565,8 +565,7 @@ TEST(terminal, a_c_locale_at_a_terminal_is_taken_as_utf8) {
     EXPECT_TRUE(t.shows(hint_shown + "\r\n"));
     EXPECT_TRUE(t.shows(">"));
     t.type("bl\xC3\xA5\xC3\xA5\x7F\r");
-    EXPECT_TRUE(t.shows(bold(">?") + "\r\n"));
-    EXPECT_TRUE(t.shows(">"));
+    EXPECT_TRUE(t.shows(bold(">?") + "\r\n" + bold(">bl\xC3\xA5") + "\r\n>"));
     t.type("avsluta\r");
     EXPECT_TRUE(t.shows(save_prompt_line));
     t.type("minne\r");
