@@ -556,6 +556,7 @@ TEST(terminal, a_c_locale_at_a_terminal_is_taken_as_utf8) {
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.lang) + (c.settings.empty() ? "" : " " + c.settings[0]));
     temp_folder folder;
+    use_plain_line_editor(folder);
     terminal_session t;
     start(t, folder, c.lang, c.settings);
     EXPECT_TRUE(t.shows("\r\nVad vill du g\xC3\xB6ra?\r\n1.\xC3\x96ppna fil\r\n"));
