@@ -151,7 +151,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   console c;
   open_memory_console(c, std::move(input));
-  if (run_program(c) != 0) fail("the program ended with a status other than 0");
+  if (run_program(c, "") != 0) fail("the program ended with a status other than 0");
   const std::string suffix(memory_file_suffix);
   const std::string backup = suffix + backup_suffix;
   for (const auto& name : entries()) {

@@ -69,12 +69,6 @@ new_memory_file write_new_memory_file(const std::string& stem, node_ref first) {
   return made;
 }
 
-std::string beyond_limit_note(std::uint64_t out_of_place) {
-  return std::to_string(out_of_place) +
-         " noder ligger bortom filformatets gr\xE4ns; ett till\xE4gg sist i "
-         "filen h\xE5ller deras platser";
-}
-
 int save_memory(std::string& name, std::string& messages) {
   name += memory_file_suffix;
   const memory_file_written saved = write_memory_file(name, memory_root);
@@ -88,9 +82,6 @@ int save_memory(std::string& name, std::string& messages) {
     return 0;
   }
   messages += "Sparade " + std::to_string(saved.records) + " noder";
-  if (saved.out_of_place != 0) {
-    messages += "\nObs: " + beyond_limit_note(saved.out_of_place) + ".\n";
-  }
   return 1;
 }
 

@@ -11,7 +11,7 @@
 
 namespace samtal {
 
-// What the program appends to the name of a memory file.
+// What save_memory and load_memory append to the name of a memory.
 inline constexpr std::string_view memory_file_suffix = ".bin";
 
 // How writing a tree to a memory file went.
@@ -40,10 +40,6 @@ struct new_memory_file {
 // `stem` + ".bin", or where that is taken `stem` + ".1.bin", `stem` +
 // ".2.bin", and so on: never over an existing file or through a link.
 new_memory_file write_new_memory_file(const std::string& stem, node_ref first);
-
-// What a save says of a file written with `out_of_place` records beyond the
-// format's limit, which its trailer keeps in place.
-std::string beyond_limit_note(std::uint64_t out_of_place);
 
 // Appends ".bin" to `name` and writes every node from memory_root to that
 // file, replacing it whole or not at all. 1 when written, 0 when not.

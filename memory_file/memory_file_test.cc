@@ -167,7 +167,8 @@ TEST_F(memory_file, thirty_four_sentences_read_back_unchanged) {
   EXPECT_EQ(describe(memory_root), before);
 }
 
-TEST_F(memory_file, a_memory_beyond_the_limit_is_saved_whole_with_a_note) {
+// The trailer keeps every place, so the save says what any save says.
+TEST_F(memory_file, a_memory_beyond_the_limit_is_saved_whole) {
   build_top_level_list(40);
   const std::string before = describe(memory_root);
   const std::uint64_t predicted = count_records_out_of_place(memory_root);
@@ -175,9 +176,7 @@ TEST_F(memory_file, a_memory_beyond_the_limit_is_saved_whole_with_a_note) {
   // 80 records, the end record, 30 bytes of shape and the footer.
   EXPECT_EQ(read_file(folder / "lista.bin").size(), 80u * record_size + 13 + 30 + 16);
   EXPECT_EQ(predicted, 1u);
-  EXPECT_EQ(messages, "Skriver till fil...Sparade 80 noder\nObs: 1 noder ligger "
-                      "bortom filformatets gr\xE4ns; ett till\xE4gg sist i filen "
-                      "h\xE5ller deras platser.\n");
+  EXPECT_EQ(messages, "Skriver till fil...Sparade 80 noder");
   testing::forget_memory();
   EXPECT_EQ(load("lista"), "L\xE4ser fr\xE5n fil...");
   EXPECT_EQ(describe(memory_root), before);

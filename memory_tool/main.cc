@@ -83,6 +83,22 @@ int cannot_read(const std::string& name) {
   return status_failed;
 }
 
+// As cannot_read, for a memory file. Where the file is missing but the name
+// with ".bin" is there, that is most likely the memory meant: the program
+// takes memory names without it.
+int cannot_read_memory(const std::string& name) {
+  const int error = errno;
+  std::string message =
+      local("kan inte l\xE4sa ") + name + ": " + local(system_reason(error));
+  const std::string meant = name + std::string(memory_file_suffix);
+  struct stat st;
+  if (error == ENOENT && ::stat(meant.c_str(), &st) == 0) {
+    message += " (menade du " + meant + "?)";
+  }
+  say(message);
+  return status_failed;
+}
+
 int write_output(std::string_view bytes) {
   if (write_all(1, bytes)) return status_ok;
   say("kan inte skriva till standard ut");
@@ -103,7 +119,7 @@ bool read_text(const std::string& name, std::string& text) {
 
 int show(const std::string& name, bool latin1) {
   loaded_file file;
-  if (!load_file(name, file)) return cannot_read(name);
+  if (!load_file(name, file)) return cannot_read_memory(name);
   std::string text;
   text_gaps gaps;
   write_tree_text(file.first, text, gaps);
@@ -161,9 +177,6 @@ int build(const std::string& text_name, const std::string& name, bool latin1) {
     say(local("kan inte spara ") + name + local("; filen \xE4r som f\xF6rut"));
     return status_failed;
   }
-  if (written.out_of_place != 0) {
-    say(local(beyond_limit_note(written.out_of_place)));
-  }
   if (replacing && has_gaps(old_gaps, old)) {
     std::string report = std::string(program_name) + ": " + name +
                          local(" h\xF6ll s\xE5" "dant som en text inte b\xE4r; den nya "
@@ -177,7 +190,7 @@ int build(const std::string& text_name, const std::string& name, bool latin1) {
 
 int check(const std::string& name) {
   loaded_file file;
-  if (!load_file(name, file)) return cannot_read(name);
+  if (!load_file(name, file)) return cannot_read_memory(name);
   memory_report report;
   check_memory(file, report);
   std::string out;
@@ -232,7 +245,7 @@ int read_call(int argc, char** argv, call& c) {
 int draw(const call& c) {
   const std::string& name = c.operands[0];
   loaded_file file;
-  if (!load_file(name, file)) return cannot_read(name);
+  if (!load_file(name, file)) return cannot_read_memory(name);
   // The name labels the graph in the graph's own encoding.
   std::string title;
   if (c.latin1) {

@@ -68,7 +68,7 @@ TEST(out_of_memory, each_allocation_of_a_save_that_fails_fails_the_save) {
   } cases[] = {
       {"a save from the menu", SAMTAL_PROGRAM, {}, "1 lang\n1 lang\n3 minne\n4\n",
        {loaded + not_saved + menu, loaded + failed + menu},
-       loaded + saved(100) + beyond_limit_note(31) + menu,
+       loaded + saved(100) + menu,
        {""}, 0},
       {"the save after a conversation", SAMTAL_PROGRAM, {}, "2\nhej\navsluta\nminne\n",
        {talked + not_saved + save_prompt + goodbye,

@@ -127,7 +127,7 @@ TEST(small_stack, a_session_at_a_terminal_runs_under_a_64_kib_stack) {
     const char* typed;
   } steps[] = {
       {":", "1\r"}, {"? :", "minne\r"}, {"fil...", ""}, {":", "2\r"},
-      {">", "hej\r"}, {"tjena", ""}, {">", "avsluta\r"}, {"ndelse:", "mi\t"},
+      {">", "hej\r"}, {"tjena", ""}, {">", "avsluta\r"}, {"ndelse:", "\x15mi\t"},
       {"minne", "\r"},
   };
   for (const auto& step : steps) {
@@ -142,7 +142,8 @@ TEST(small_stack, a_session_at_a_terminal_runs_under_a_64_kib_stack) {
   guard.child = -1;
   ::close(terminal);
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
-  // The name completed with Tab, the memory is saved over the one loaded.
+  // The offered name cleared (Ctrl-U) and typed again with Tab, the memory
+  // is saved over the one loaded.
   EXPECT_EQ(read_file(folder / "minne.bin"), worked_example_bytes);
   EXPECT_EQ(testing::folder_entries(folder.path),
             (std::vector<std::string>{"minne.bin", "minne.bin~"}));
