@@ -1,11 +1,12 @@
 #include "memory_file/loaded_file.h"
 
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include "memory_file/file_contents.h"
 #include "memory_file/record_reader.h"
+#include "posix/disk.h"
 #include "posix/file_io.h"
+#include "posix/named_file.h"
 #include "store/node_count.h"
 
 namespace samtal {
@@ -18,11 +19,11 @@ void load_input(record_reader& reader, std::uint64_t size, loaded_file& file) {
   file.first = no_node;
   contents_read read;
   read_contents(reader, &file.first, read);
-  file.found = std::move(read.found);
+  file.trailer = std::move(read.trailer);
   file.first_key_read = read.first_key_read;
   file.first_key = read.first_key;
   if (placed_by_trailer(file)) {
-    file.records = file.found.records;
+    file.records = file.trailer.records;
     file.tail_bytes = 0;
   } else {
     file.records = (size + record_size - 1) / record_size;
@@ -41,15 +42,14 @@ bool load_path(const std::string& path, loaded_file& file) {
   bool read = ::fstat(fd, &st) == 0;
   file.regular = read && S_ISREG(st.st_mode);
   if (file.regular) {
-    record_reader reader;
-    reader.fd = fd;
+    record_reader reader = file_reader(fd);
     load_input(reader, static_cast<std::uint64_t>(st.st_size), file);
   } else if (read) {
     read = read_whole(fd, file.bytes);
     record_reader reader = memory_reader(file.bytes.data(), file.bytes.size());
     if (read) load_input(reader, file.bytes.size(), file);
   }
-  ::close(fd);
+  current_disk().close(fd);
   return read;
 }
 

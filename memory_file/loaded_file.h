@@ -26,7 +26,7 @@ struct loaded_file {
   std::vector<unsigned char> bytes;
   bool regular = false;      // a regular file: it may be read again
   link first = no_node;      // the tree the load built; empty when it built none
-  trailer found;             // the trailer at the file's end, if any
+  file_trailer trailer;      // the trailer at the file's end, if any
   // Records in the file: the trailer's n when it is valid, else every 13
   // bytes, a cut-short last record too (a faulty trailer's bytes included).
   std::uint64_t records = 0;
@@ -45,13 +45,13 @@ inline std::uint64_t records_ignored(const loaded_file& file) {
 
 // True when the file's trailer, not its keys, placed the records.
 inline bool placed_by_trailer(const loaded_file& file) {
-  return file.found.state == trailer_state::valid;
+  return file.trailer.state == trailer_state::valid;
 }
 
 // The file starts with a key that a load reads but a save does not write:
 // above 0.0 and other than first_key.
 inline bool other_first_key(const loaded_file& file) {
-  return file.first_key_read && file.first_key > 0.0 &&
+  return file.first_key_read && is_first_key(file.first_key) &&
          file.first_key != first_key;
 }
 

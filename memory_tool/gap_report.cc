@@ -39,7 +39,7 @@ void gap_line(const text_gap& gap, const gap_words& words, gap_report_for when,
 bool has_gaps(const text_gaps& gaps, const loaded_file& file) {
   return any_gap(gaps) || records_ignored(file) != 0 ||
          file.tail_bytes != 0 || other_first_key(file) ||
-         file.found.state == trailer_state::faulty;
+         file.trailer.state == trailer_state::faulty;
 }
 
 void write_gap_report(const text_gaps& gaps, const loaded_file& file,
@@ -95,7 +95,7 @@ void write_gap_report(const text_gaps& gaps, const loaded_file& file,
                 : std::string("  den avkortade sista posten \xE4r borta; "
                               "filen har bara hela poster\n");
   }
-  if (file.found.state == trailer_state::faulty) {
+  if (file.trailer.state == trailer_state::faulty) {
     out += text ? "  till\xE4gget sist i filen st\xE4mmer inte och l\xE4stes inte; "
                   "posterna l\xE4stes efter sina nycklar\n"
                 : "  det felaktiga till\xE4gget sist i filen \xE4r borta\n";

@@ -6,7 +6,6 @@
 
 #include <cerrno>
 #include <clocale>
-#include <csignal>
 #include <cstdlib>
 #include <new>
 #include <string>
@@ -26,6 +25,8 @@
 #include "memory_tool/text_output.h"
 #include "memory_tool/tree_text.h"
 #include "posix/file_io.h"
+#include "posix/named_file.h"
+#include "posix/write_signals.h"
 #include "store/node.h"
 #include "text/latin1.h"
 #include "text/locale_encoding.h"
@@ -117,6 +118,22 @@ int cannot_write_output() {
   return status_failed;
 }
 
+// As cannot_read, for a memory file. Where the file is missing but the name
+// with ".bin" is there, that is most likely the memory meant: the program
+// takes memory names without it.
+int cannot_read_memory(const std::string& name) {
+  const int error = errno;
+  std::string message =
+      in_locale("kan inte l\xE4sa ") + name + ": " + in_locale(system_reason(error));
+  const std::string meant = name + std::string(memory_file_suffix);
+  struct stat st;
+  if (error == ENOENT && ::stat(meant.c_str(), &st) == 0) {
+    message += " (menade du " + meant + "?)";
+  }
+  say(message);
+  return status_failed;
+}
+
 int write_output(std::string_view bytes) {
   return write_all(1, bytes) ? status_ok : cannot_write_output();
 }
@@ -135,7 +152,7 @@ bool read_text(const std::string& name, std::string& text) {
 
 int show(const std::string& name, bool latin1) {
   loaded_file file;
-  if (!load_file(name, file)) return cannot_read(name);
+  if (!load_file(name, file)) return cannot_read_memory(name);
   text_output text;
   text.fd = 1;
   text.utf8 = !latin1;
@@ -220,9 +237,6 @@ int build(const std::string& text_name, const std::string& name, bool latin1) {
 
   const memory_file_written written = write_memory_file(name, root);
   if (!written_whole(name, written)) return status_failed;
-  if (written.out_of_place != 0) {
-    say(in_locale(beyond_limit_note(written.out_of_place)));
-  }
   if (replacing && has_gaps(old_gaps, old)) {
     std::string report = std::string(program_name) + ": " + name +
                          in_locale(" h\xF6ll s\xE5" "dant som en text inte b\xE4r; den nya "
@@ -262,7 +276,7 @@ int join(const std::vector<std::string>& operands) {
   link joined = no_node;
   for (std::size_t i = 0; i + 1 < operands.size(); ++i) {
     link input = no_node;
-    if (!load_tree(operands[i], &input)) return cannot_read(operands[i]);
+    if (!load_tree(operands[i], &input)) return cannot_read_memory(operands[i]);
     join_tree(&joined, input);
   }
   return written_whole(name, write_memory_file(name, joined)) ? status_ok
@@ -271,7 +285,7 @@ int join(const std::vector<std::string>& operands) {
 
 int check(const std::string& name) {
   loaded_file file;
-  if (!load_file(name, file)) return cannot_read(name);
+  if (!load_file(name, file)) return cannot_read_memory(name);
   memory_report report;
   check_memory(name, file, report);
   std::string out;
@@ -328,7 +342,7 @@ int read_call(int argc, char** argv, call& c) {
 int draw(const call& c) {
   const std::string& name = c.operands[0];
   loaded_file file;
-  if (!load_file(name, file)) return cannot_read(name);
+  if (!load_file(name, file)) return cannot_read_memory(name);
   // The name labels the graph in the graph's own encoding.
   std::string title;
   if (c.latin1) {
@@ -411,7 +425,6 @@ int main(int argc, char** argv) {
   std::setlocale(LC_CTYPE, "");  // for the messages' encoding
   // A closed output, or one beyond the file-size limit, gives a failed
   // write, reported, not a signal.
-  std::signal(SIGPIPE, SIG_IGN);
-  std::signal(SIGXFSZ, SIG_IGN);
+  samtal::ignore_write_signals();
   return samtal::run_within_memory(argc, argv);
 }

@@ -12,7 +12,7 @@ namespace samtal {
 namespace {
 
 // Why a trailer is not read: its first check that fails.
-std::string trailer_fault_text(const trailer& t) {
+std::string trailer_fault_text(const file_trailer& t) {
   const std::string n = std::to_string(t.records);
   switch (t.fault) {
     case trailer_fault::none: break;
@@ -35,7 +35,7 @@ std::string trailer_fault_text(const trailer& t) {
   return {};
 }
 
-std::string trailer_text(const trailer& t) {
+std::string trailer_text(const file_trailer& t) {
   switch (t.state) {
     case trailer_state::none: break;
     case trailer_state::valid: return "giltigt; det ger varje posts plats";
@@ -71,7 +71,7 @@ void write_report(const loaded_file& file, const memory_report& r,
   line("djupaste l\xE4nk: ",
        std::to_string(r.deepest) + " (gr\xE4nsen \xE4r " +
            std::to_string(deepest_safe_link) + ")");
-  line("till\xE4gg: ", trailer_text(file.found));
+  line("till\xE4gg: ", trailer_text(file.trailer));
   line("poster vars plats nycklarna inte avg\xF6r: ",
        std::to_string(r.uncertain));
   line("poster som en laddning hoppar \xF6ver: ",

@@ -1,8 +1,8 @@
 // Whether a memory file reads back unchanged as far as its bytes go: a save
 // of what a load built gives back the very bytes of the file. The save is
 // compared as it is written, a block at a time, with the file as it is read
-// again, so the check costs a block or two of memory whatever the size of
-// the file.
+// again, so the check costs a block of memory whatever the size of the file;
+// it ends at the first difference.
 #ifndef SAMTAL_MEMORY_TOOL_RESAVE_CHECK_H
 #define SAMTAL_MEMORY_TOOL_RESAVE_CHECK_H
 

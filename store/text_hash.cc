@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "posix/file_io.h"
+#include "posix/little_endian.h"
 
 namespace samtal {
 
@@ -40,13 +41,6 @@ inline void absorb(sip_state& s, std::uint64_t m) {
   s.v0 ^= m;
 }
 
-// Up to eight bytes as a little-endian word, whatever the machine's byte order.
-inline std::uint64_t word_at(const unsigned char* p, std::size_t n) {
-  std::uint64_t m = 0;
-  for (std::size_t i = 0; i < n; ++i) m |= std::uint64_t{p[i]} << (8 * i);
-  return m;
-}
-
 hash_key drawn_key() {
   hash_key key{};
   unpredictable_bytes(&key, sizeof key);
@@ -64,8 +58,8 @@ std::uint64_t keyed_hash(const hash_key& key, std::string_view text) {
   const auto* p = reinterpret_cast<const unsigned char*>(text.data());
   const std::size_t size = text.size();
   std::size_t i = 0;
-  for (; i + 8 <= size; i += 8) absorb(s, word_at(p + i, 8));
-  absorb(s, word_at(p + i, size - i) | (std::uint64_t{size & 0xFF} << 56));
+  for (; i + 8 <= size; i += 8) absorb(s, decode_little_endian(p + i, 8));
+  absorb(s, decode_little_endian(p + i, size - i) | (std::uint64_t{size & 0xFF} << 56));
   s.v2 ^= 0xFF;
   for (int r = 0; r < 4; ++r) sip_round(s);
   return s.v0 ^ s.v1 ^ s.v2 ^ s.v3;

@@ -98,13 +98,11 @@ TEST(memory_tool, text_builds_back_what_the_program_saved) {
     const std::string original = conversation_file(folder, c.script);
     ASSERT_EQ(minne(folder, {"kontrollera", "minne.bin"}).exit_status, 0)
         << c.what << ": does not read back unchanged";
-    // bygg says what a save says of a memory beyond the limit: the count
-    // that kontrollera reports.
+    // A memory beyond the limit has a trailer, which kontrollera counts; bygg
+    // says nothing of it, as a save does not.
     const std::string report = minne(folder, {"kontrollera", "minne.bin"}).output;
     const std::string kept = "med ett till\xE4gg: ";
     const int out_of_place = std::stoi(report.substr(report.find(kept) + kept.size()));
-    const std::string note =
-        out_of_place == 0 ? "" : "samtal-minne: " + beyond_limit(out_of_place) + "\n";
     EXPECT_EQ(original.substr(original.size() - std::min<std::size_t>(4, original.size())) == "sam1",
               out_of_place != 0)
         << c.what;
@@ -114,7 +112,7 @@ TEST(memory_tool, text_builds_back_what_the_program_saved) {
     write_file(folder / "minne.txt", shown.output);
     const auto built = minne(folder, {"bygg", "minne.txt", "kopia.bin"});
     EXPECT_EQ(built.exit_status, 0) << c.what;
-    EXPECT_EQ(built.errors, note) << c.what;
+    EXPECT_EQ(built.errors, "") << c.what;
     EXPECT_EQ(read_file(folder / "kopia.bin"), original) << c.what;
     // And from standard input, over the original itself.
     const auto piped = minne(folder, {"bygg", "-", "minne.bin"}, shown.output);
@@ -243,10 +241,10 @@ TEST(memory_tool, check_reports_and_exit_statuses) {
     twenty += record(next_key(keys[i]), "ng" + std::to_string(10 + i));
   }
   write_file(folder / "lista.bin", twenty);
-  const auto saving = run_samtal(folder.path, "1 lista 1 lista 3 fyrtio 4");
-  ASSERT_NE(saving.output.find(beyond_limit_note(1)), std::string::npos);
+  run_samtal(folder.path, "1 lista 1 lista 3 fyrtio 4");
   // The records alone, and the trailer with one checksum byte changed.
   const std::string forty = read_file(folder / "fyrtio.bin");
+  ASSERT_EQ(forty.size(), 80 * record_size + 13 + 30 + 16);
   write_file(folder / "poster.bin", forty.substr(0, 80 * record_size));
   std::string damaged = forty;
   damaged[damaged.size() - 6] ^= 1;
@@ -308,9 +306,17 @@ TEST(memory_tool, files_that_cannot_be_read) {
                                 {"visa", "bl\xC3\xA5.bin"}, {}, {"LC_ALL=C.UTF-8"});
   EXPECT_EQ(utf8.errors,
             "samtal-minne: kan inte l\xC3\xA4sa bl\xC3\xA5.bin: filen finns inte\n");
-  // The name is taken as given: "minne" is not "minne.bin".
+  // The name is taken as given: "minne" is not "minne.bin", which is named
+  // as the memory most likely meant.
   write_file(folder / "minne.bin", "");
-  EXPECT_EQ(minne(folder, {"visa", "minne"}).exit_status, 2);
+  for (const char* command : {"visa", "kontrollera", "dot"}) {
+    const auto run = minne(folder, {command, "minne"});
+    EXPECT_EQ(run.errors,
+              "samtal-minne: kan inte l\xE4sa minne: filen finns inte (menade du "
+              "minne.bin?)\n")
+        << command;
+    EXPECT_EQ(run.exit_status, 2) << command;
+  }
   EXPECT_EQ(minne(folder, {"bygg", "saknas.txt", "ny.bin"}).errors,
             "samtal-minne: kan inte l\xE4sa saknas.txt: filen finns inte\n");
   EXPECT_FALSE(file_exists(folder / "ny.bin"));
@@ -396,7 +402,7 @@ TEST(memory_tool, a_built_memory_beyond_the_limit_gets_a_trailer_as_a_save_does)
   for (int i = 0; i < 40; ++i) text += "mening" + std::to_string(10 + i) + "\n";
   write_file(folder / "lista.txt", text);
   const auto built = minne(folder, {"bygg", "lista.txt", "lista.bin"});
-  EXPECT_EQ(built.errors, "samtal-minne: " + beyond_limit(1) + "\n");
+  EXPECT_EQ(built.errors, "");
   EXPECT_EQ(built.exit_status, 0);
   EXPECT_EQ(read_file(folder / "lista.bin").size(), 80 * record_size + 13 + 30 + 16);
 }
