@@ -2,7 +2,6 @@
 // bytes of the memory it gives.
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -31,15 +30,6 @@ std::string build(const temp_folder& folder, const std::string& name,
   const auto run = run_minne(folder.path, {"bygg", name + ".txt", name});
   EXPECT_EQ(run.exit_status, 0) << run.errors;
   return read_file(folder / name);
-}
-
-// The folder's entries, but for the copy a save keeps of a file it replaces.
-std::vector<std::string> entries_but_backups(const std::string& folder) {
-  std::vector<std::string> kept;
-  for (const auto& name : folder_entries(folder)) {
-    if (name.back() != '~') kept.push_back(name);
-  }
-  return kept;
 }
 
 TEST(joining, memories_are_joined_sentence_by_sentence_at_every_level) {
@@ -135,10 +125,8 @@ TEST(joining, into_one_of_its_inputs) {
   EXPECT_EQ(run.exit_status, 0) << run.errors;
   EXPECT_EQ(read_file(folder / "b.bin"),
             build(folder, "facit.bin", "hej\n  ja\n  du\nnej\n"));
-  const auto entries = folder_entries(folder.path);
-  if (std::find(entries.begin(), entries.end(), "b.bin~") != entries.end()) {
-    EXPECT_EQ(read_file(folder / "b.bin~"), b);
-  }
+  // The file replaced is kept, as every save keeps it.
+  EXPECT_EQ(read_file(folder / "b.bin~"), b);
 }
 
 TEST(joining, memories_beyond_the_format_limit_are_read_and_written_with_their_trailers) {
@@ -186,7 +174,7 @@ TEST(joining, inputs_that_cannot_be_read_and_outputs_that_cannot_be_written) {
     EXPECT_EQ(run.exit_status, 2) << c.error;
   }
   EXPECT_EQ(read_file(folder / "ut.bin"), record(first_key, "gml"));
-  EXPECT_EQ(entries_but_backups(folder.path),
+  EXPECT_EQ(folder_entries(folder.path),
             (std::vector<std::string>{"a.bin", "a.bin.txt", "ut.bin"}));
 }
 

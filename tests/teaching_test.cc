@@ -35,21 +35,13 @@ std::string built(const temp_folder& folder, const std::string& text) {
   return read_file(folder / "facit.bin");
 }
 
-// The folder's entries, but for the copy a save keeps of a file it replaces.
-std::vector<std::string> entries_but_backups(const std::string& folder) {
-  std::vector<std::string> kept;
-  for (const auto& name : folder_entries(folder)) {
-    if (name.back() != '~') kept.push_back(name);
-  }
-  return kept;
-}
-
 TEST(teaching, dialogues_are_filed_as_a_conversation_files_them) {
   temp_folder folder;
   // The program's first conversation: "hej", answered by "hej hej".
   ASSERT_EQ(run_samtal(folder.path, "2\nhej\nhej hej\nhej\navsluta\nminne\n")
                 .exit_status,
             0);
+  const std::string before = read_file(folder / "minne.bin");
   const std::string text =
       // An opening the memory knows, in CR LF lines; then empty lines, one
       // with a carriage return only.
@@ -78,6 +70,8 @@ TEST(teaching, dialogues_are_filed_as_a_conversation_files_them) {
       "sist\\r\n";
   EXPECT_EQ(read_file(folder / "minne.bin"), built(folder, expected));
   EXPECT_EQ(run_minne(folder.path, {"visa", "minne.bin"}).output, expected);
+  // The file replaced is kept, as every save keeps it.
+  EXPECT_EQ(read_file(folder / "minne.bin~"), before);
 
   // The memory talks as it learnt: "god morgon" is answered as taught.
   const auto talk = run_samtal(folder.path, "1 minne\n2\ngod morgon\navsluta\nny\n");
@@ -170,7 +164,7 @@ TEST(teaching, files_that_cannot_be_read_or_written) {
     EXPECT_EQ(run.errors, "samtal-minne: " + c.error + "\n") << c.error;
     EXPECT_EQ(run.exit_status, 2) << c.error;
   }
-  EXPECT_EQ(entries_but_backups(folder.path),
+  EXPECT_EQ(folder_entries(folder.path),
             (std::vector<std::string>{"mapp", "t.txt"}));
 }
 
