@@ -63,6 +63,12 @@ TEST(memory_tool_scale, a_conversation_deeper_than_its_text_could_be_held_is_sho
   // The first lines, exactly; the tool stops once no one reads on.
   const auto start = shell(folder, limit + "\"$0\" visa djup.bin | head -c 20");
   EXPECT_EQ(start.output, "a\n  a\n    a\n      a\n");
+  // The graph of every turn: its last edge, and the end.
+  const auto graph = shell(folder, limit + "\"$0\" dot --max 1000000 djup.bin | tail -c 40");
+  const std::size_t edge = graph.output.rfind("\n  s") + 1;
+  EXPECT_EQ(graph.output.substr(edge), "  s" + std::to_string(scaled(100'000) - 1) +
+                                           " -> s" + std::to_string(scaled(100'000)) +
+                                           ";\n}\n");
 
   // Every block of the text is written, in order.
   const std::uint64_t turns = 5'000;
