@@ -35,12 +35,16 @@ std::string within(int kib) { return "ulimit -v " + std::to_string(kib) + " && "
 // it is given for the nodes, and needs little more for a small memory.
 constexpr int enough_kib = 200'000;
 
-// Whether the tool runs at all with its address space limited: not where a
-// checker stands in between (AddressSanitizer reserves far more address
-// space for itself; so does valgrind).
+// Too little for the nodes of even a small memory.
+constexpr int too_little_kib = 40'000;
+
+// Whether the tool runs at all with its address space limited to
+// too_little_kib, as it does when nothing needs memory: not where a checker
+// stands in between (AddressSanitizer reserves far more address space for
+// itself; so does valgrind, which runs the tool too).
 bool address_space_can_be_limited(const temp_folder& folder) {
   write_file(folder / "prov.bin", std::string("\x8D\xED\xB5\xA0\xF7\xC6\xB0\x3E" "hej\0\0", 13));
-  return shell(folder, within(enough_kib) + "exec \"$0\" visa prov.bin").exit_status == 0;
+  return shell(folder, within(too_little_kib) + "exec \"$0\" --version").exit_status == 0;
 }
 
 // A conversation `turns` long, each turn the reply of the one before, saved
@@ -64,7 +68,8 @@ TEST(memory_tool_scale, a_conversation_deeper_than_its_text_could_be_held_is_sho
   const auto start = shell(folder, limit + "\"$0\" visa djup.bin | head -c 20");
   EXPECT_EQ(start.output, "a\n  a\n    a\n      a\n");
   // The graph of every turn: its last edge, and the end.
-  const auto graph = shell(folder, limit + "\"$0\" dot --max 1000000 djup.bin | tail -c 40");
+  const auto graph = shell(folder, limit + "exec \"$0\" dot --max 1000000 djup.bin");
+  EXPECT_EQ(graph.exit_status, 0);
   const std::size_t edge = graph.output.rfind("\n  s") + 1;
   EXPECT_EQ(graph.output.substr(edge), "  s" + std::to_string(scaled(100'000) - 1) +
                                            " -> s" + std::to_string(scaled(100'000)) +
@@ -133,11 +138,10 @@ TEST(memory_tool_scale, out_of_memory_is_told_and_fails_the_command) {
     int kib;
     std::string command;
   } cases[] = {
-      // Too little for the nodes of even a small memory.
-      {40'000, "\"$0\" visa prov.bin"},
-      {40'000, "\"$0\" kontrollera prov.bin"},
-      {40'000, "\"$0\" dot prov.bin"},
-      {40'000, "\"$0\" f\xC3\xB6rena prov.bin prov.bin ut.bin"},
+      {too_little_kib, "\"$0\" visa prov.bin"},
+      {too_little_kib, "\"$0\" kontrollera prov.bin"},
+      {too_little_kib, "\"$0\" dot prov.bin"},
+      {too_little_kib, "\"$0\" f\xC3\xB6rena prov.bin prov.bin ut.bin"},
       // Enough for the nodes, too little for a line of 40 MiB as well.
       {120'000, "\"$0\" l\xC3\xA4r l\xC3\xA5ng.txt ut.bin"},
       {120'000, "\"$0\" bygg l\xC3\xA5ng.txt ut.bin"},
