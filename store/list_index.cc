@@ -121,6 +121,13 @@ link* find_or_add_indexed(link* list, std::string_view text) {
   return last;
 }
 
+link* find_indexed(link* list, std::string_view text) {
+  list_index& index = caught_up(list);
+  link* found = nullptr;
+  probe(index, list, text, hash_text(text), found);
+  return found;
+}
+
 std::size_t count_sentences(link* list) {
   std::size_t n = 0;
   for (const node* s = node_at(*list); s != nullptr; s = node_at(s->sibling)) {

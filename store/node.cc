@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <new>
 
 #include "store/list_index.h"
 
@@ -32,8 +33,10 @@ constexpr std::size_t smallest_arena = std::size_t{64} << 20;
 std::uint64_t arena_nodes = 0;  // nodes the reserved address space holds
 std::uint64_t usable_nodes = 0;  // of them, in regions taken into use
 std::uint64_t used_nodes = 1;    // node 0 stands for no_node
+bool shortage_throws = false;
 
 [[noreturn]] void out_of_memory() {
+  if (shortage_throws) throw std::bad_alloc();
   // Nothing sensible can go on without memory for the next node.
   std::fputs("\nSlut p\xE5 minne!\n", stderr);
   std::abort();
@@ -87,6 +90,8 @@ node_ref new_node() {
   }
   return static_cast<node_ref>(used_nodes++);
 }
+
+void throw_when_nodes_run_out() { shortage_throws = true; }
 
 void reuse_all_nodes() {
   memory_root = no_node;

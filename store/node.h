@@ -50,8 +50,12 @@ inline node* node_at(node_ref r) { return r == no_node ? nullptr : node_arena + 
 // A zero-filled node (all-NUL text, three empty links). Nodes are never
 // freed: the store owns every node until the process ends. When no node can
 // be had (the memory is used up, or the run holds most_nodes - 1 nodes
-// already), the process ends with "Slut på minne!" on standard error.
+// already), the process ends with "Slut på minne!" on standard error, or,
+// once throw_when_nodes_run_out has been called, new_node throws
+// std::bad_alloc as any allocation does, for a caller that reports the
+// shortage in its own way.
 node_ref new_node();
+void throw_when_nodes_run_out();
 
 // Forgets every node at once: memory_root becomes empty and the nodes'
 // memory is handed out again, zero-filled, by later new_node calls. For tools

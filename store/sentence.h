@@ -38,6 +38,11 @@ link* match_sentence(link* at, std::string_view text);
 // `text` (non-empty) to the end of the list and returns its last chunk's link.
 link* find_or_add_sentence(link* list, std::string_view text);
 
+// `list` is the head link of a list. Returns the link of the last chunk of the
+// earliest sentence in the list equal to `text` (which may be empty), or null
+// when there is none; nothing is added.
+link* find_sentence(link* list, std::string_view text);
+
 // `sentence` holds the last chunk of a sentence: find_or_add_sentence on the
 // sentence's reply list.
 link* find_or_add_reply(link* sentence, std::string_view text);

@@ -32,7 +32,7 @@ using namespace testing::texts;
 program_run minne(const temp_folder& folder,
                   const std::vector<std::string>& arguments,
                   std::string_view input = {}) {
-  return run_command(folder.path, SAMTAL_MINNE_PROGRAM, arguments, input);
+  return testing::run_minne(folder.path, arguments, input);
 }
 
 // Lets the real program hold a conversation and save it as minne.bin.
@@ -50,6 +50,21 @@ TEST(memory_tool, text_of_the_first_conversation) {
   EXPECT_EQ(run.output, "hej\n  hej hej\n");
   EXPECT_EQ(run.errors, "");
   EXPECT_EQ(run.exit_status, 0);
+}
+
+TEST(memory_tool, a_memory_read_from_a_pipe_is_the_same_memory) {
+  temp_folder folder;
+  conversation_file(folder, "2\nhej\nhej hej\nhej\navsluta\nminne\n");
+  for (const char* command : {"visa", "kontrollera"}) {
+    const auto piped =
+        run_command(folder.path, "/bin/sh",
+                    {"-c", std::string("cat minne.bin | \"$0\" ") + command + " /dev/stdin",
+                     SAMTAL_MINNE_PROGRAM});
+    const auto named = minne(folder, {command, "minne.bin"});
+    EXPECT_EQ(piped.output, named.output) << command;
+    EXPECT_EQ(piped.errors, "") << command;
+    EXPECT_EQ(piped.exit_status, 0) << command;
+  }
 }
 
 // visa, then bygg, gives back every byte of what the program saved.
@@ -361,10 +376,10 @@ TEST(memory_tool, what_the_text_cannot_carry) {
   EXPECT_EQ(shown.errors,
             "samtal-minne: varning: minne.bin h\xE5ller s\xE5" "dant som texten "
             "inte b\xE4r, s\xE5 bygg ger inte tillbaka samma fil:\n"
-            "  1 meningar \xE4r delade i andra bitar \xE4n fyra tecken; bygg "
-            "delar dem i bitar om fyra (f\xF6rsta vid rad 1)\n"
-            "  1 meningar utan text \xE4r inte med, och inte heller det som "
-            "st\xE5r under dem (f\xF6rsta vid rad 3)\n"
+            "  1 mening \xE4r delad i andra bitar \xE4n fyra tecken; bygg "
+            "delar den i bitar om fyra (f\xF6rsta vid rad 1)\n"
+            "  1 mening utan text \xE4r inte med, och inte heller det som "
+            "st\xE5r under den (f\xF6rsta vid rad 3)\n"
             "  2 noder f\xF6rsvinner d\xE4rmed\n");
   EXPECT_EQ(shown.exit_status, 0);
   write_file(folder / "minne.txt", shown.output);
@@ -372,8 +387,8 @@ TEST(memory_tool, what_the_text_cannot_carry) {
   EXPECT_EQ(built.errors,
             "samtal-minne: minne.bin h\xF6ll s\xE5" "dant som en text inte "
             "b\xE4r; den nya filen har det inte:\n"
-            "  1 meningar \xE4r nu delade i bitar om fyra tecken\n"
-            "  1 meningar utan text \xE4r borta med allt under dem\n"
+            "  1 mening \xE4r nu delad i bitar om fyra tecken\n"
+            "  1 mening utan text \xE4r borta med allt under den\n"
             "  2 noder \xE4r borta\n");
   EXPECT_EQ(built.exit_status, 0);
   EXPECT_EQ(read_file(folder / "minne.bin"),

@@ -58,6 +58,9 @@ TEST(small_stack, both_programs_run_under_a_64_kib_stack) {
       {"bygg", "minne.txt", "byggd.bin"},
       {"kontrollera", "minne.bin"},
       {"dot", "minne.bin"},
+      // Into a device, so that the second run learns what the first did.
+      {"l\xC3\xA4r", "minne.txt", "/dev/null"},
+      {"f\xC3\xB6rena", "minne.bin", "minne.bin", "f\xC3\xB6renad.bin"},
   };
   for (const auto& arguments : commands) {
     const auto limited = run_with_small_stack(folder, SAMTAL_MINNE_PROGRAM, arguments, "");
@@ -70,6 +73,7 @@ TEST(small_stack, both_programs_run_under_a_64_kib_stack) {
   EXPECT_EQ(run_command(folder.path, SAMTAL_MINNE_PROGRAM, {"visa", "minne.bin"}).output,
             "hej\n  tjena\ngod morgon\n");
   EXPECT_EQ(read_file(folder / "byggd.bin"), worked_example_bytes);
+  EXPECT_EQ(read_file(folder / "f\xC3\xB6renad.bin"), worked_example_bytes);
 }
 
 // At a terminal the program reads its lines with readline, which reads the
