@@ -52,12 +52,6 @@ inline bool same_file(const struct stat& a, const struct stat& b) {
   return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
 }
 
-// Fills `size` bytes at `data` from the system's random source or, where it
-// cannot be read, from the clock, the process id, the place of the program
-// in memory and a count of calls, which still differ from call to call and
-// from run to run.
-void unpredictable_bytes(void* data, std::size_t size);
-
 }  // namespace samtal
 
 #endif

@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "posix/file_io.h"
+#include "posix/random_bytes.h"
 #include "posix/little_endian.h"
 
 namespace samtal {
