@@ -4,19 +4,17 @@
 // things, bold and the hint line. Each session runs in a fresh folder with
 // a fresh home (no ~/.inputrc), TERM=xterm and the locale the test names.
 #include <gtest/gtest.h>
-#include <poll.h>
-#include <pty.h>
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <csignal>
 #include <string>
 #include <vector>
 
 #include "memory_file/record_format.h"
 #include "tests/run_program.h"
+#include "tests/terminal_session.h"
 #include "tests/test_memory.h"
 
 namespace samtal {
@@ -24,7 +22,12 @@ namespace {
 
 using testing::read_file;
 using testing::record;
+using testing::run_steps;
+using testing::start;
+using testing::step;
 using testing::temp_folder;
+using testing::terminal_session;
+using testing::use_plain_line_editor;
 using testing::write_file;
 
 constexpr char ctrl_c[] = "\x03";
@@ -33,135 +36,7 @@ constexpr char ctrl_u[] = "\x15";
 constexpr char up[] = "\x1B[A";
 constexpr char bold_on[] = "\x1B[1m";
 
-struct terminal_session {
-  int fd = -1;
-  pid_t child = -1;
-  std::string screen;    // everything the terminal has been sent
-  std::size_t seen = 0;  // how much of it earlier checks have passed
-
-  ~terminal_session() {
-    if (child > 0) {
-      ::kill(child, SIGKILL);
-      ::waitpid(child, nullptr, 0);
-    }
-    if (fd >= 0) ::close(fd);
-  }
-
-  // Waits until `text` arrives after what was seen, and moves past it;
-  // false if it never does. The wait is long: it only keeps a broken program
-  // from hanging the test.
-  bool shows(const std::string& text) {
-    const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    for (;;) {
-      const std::size_t at = screen.find(text, seen);
-      if (at != std::string::npos) {
-        seen = at + text.size();
-        return true;
-      }
-      if (std::chrono::steady_clock::now() > give_up || !read_more(100)) {
-        ADD_FAILURE() << "never shown: " << ::testing::PrintToString(text)
-                      << "\nafter: " << ::testing::PrintToString(screen.substr(seen));
-        return false;
-      }
-    }
-  }
-
-  // False once the program has closed the terminal.
-  bool read_more(int wait_ms) {
-    pollfd p{fd, POLLIN, 0};
-    if (::poll(&p, 1, wait_ms) <= 0) return true;
-    char buffer[4096];
-    const ssize_t n = ::read(fd, buffer, sizeof buffer);
-    if (n <= 0) return false;
-    screen.append(buffer, static_cast<std::size_t>(n));
-    return true;
-  }
-
-  void type(const std::string& keys) {
-    ASSERT_EQ(::write(fd, keys.data(), keys.size()),
-              static_cast<ssize_t>(keys.size()));
-  }
-
-  // The program's wait status once it has ended, everything it wrote read.
-  int ended() {
-    const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    while (read_more(100)) {
-      if (std::chrono::steady_clock::now() > give_up) {
-        ADD_FAILURE() << "the program did not close the terminal";
-        return -1;
-      }
-    }
-    int status = 0;
-    while (::waitpid(child, &status, WNOHANG) == 0) {
-      if (std::chrono::steady_clock::now() > give_up) {
-        ADD_FAILURE() << "the program did not end";
-        return -1;
-      }
-      ::usleep(10'000);
-    }
-    child = -1;
-    return status;
-  }
-};
-
-// Starts the program at a terminal in `folder`, under LANG=`lang` and the
-// further `settings` ("NAME=value"), with `arguments` after its name.
-void start(terminal_session& t, const temp_folder& folder, const char* lang,
-           const std::vector<std::string>& settings = {},
-           const std::vector<std::string>& arguments = {}) {
-  winsize size{};
-  size.ws_row = 24;
-  size.ws_col = 80;
-  t.child = ::forkpty(&t.fd, nullptr, nullptr, &size);
-  ASSERT_GE(t.child, 0);
-  if (t.child == 0) {
-    for (const char* name : {"LC_ALL", "LC_CTYPE", "LANGUAGE", "NO_COLOR", "INPUTRC"}) {
-      ::unsetenv(name);
-    }
-    ::setenv("LANG", lang, 1);
-    ::setenv("TERM", "xterm", 1);
-    ::setenv("HOME", folder.path.c_str(), 1);
-    testing::set_variables(settings);
-    if (::chdir(folder.path.c_str()) != 0) ::_exit(127);
-    std::vector<char*> argv{const_cast<char*>("samtal")};
-    for (const std::string& argument : arguments) {
-      argv.push_back(const_cast<char*>(argument.c_str()));
-    }
-    argv.push_back(nullptr);
-    ::execv(SAMTAL_PROGRAM, argv.data());
-    ::_exit(127);
-  }
-}
-
-bool exited_with_0(int status) { return WIFEXITED(status) && WEXITSTATUS(status) == 0; }
-
-// Where the screen is compared whole: a ~/.inputrc that turns bracketed
-// paste off, so that the screen holds only what the program writes and the
-// line editor's echo of what is typed.
-void use_plain_line_editor(const temp_folder& folder) {
-  write_file(folder / ".inputrc", "set enable-bracketed-paste off\n");
-}
-
-// One step of a session whose screen is compared whole: the keys typed, and
-// what the screen shows after them, up to the next prompt.
-struct step {
-  std::string keys;
-  std::string screen;
-};
-
-// Types each step's keys once the screen before them is shown, and returns
-// the whole screen the steps make. Each step's screen ends with a prompt
-// the line editor draws once it has the terminal: a key typed before it
-// waits would meet the terminal's own line discipline, which echoes it.
-std::string run_steps(terminal_session& t, const std::vector<step>& steps) {
-  std::string screen;
-  for (const step& s : steps) {
-    if (!s.keys.empty()) t.type(s.keys);
-    if (!t.shows(s.screen)) break;
-    screen += s.screen;
-  }
-  return screen;
-}
+bool exited_with_0(int status) { return testing::exited_with(status, 0); }
 
 // The program's texts as a UTF-8 terminal shows them.
 const std::string menu_shown =
@@ -425,12 +300,13 @@ TEST(terminal, an_empty_line_shows_the_prompt_again) {
 
 // At both save prompts the memory's name stands typed: the name given at
 // start (as the shell completes it, with ".bin"), then a name whose load
-// opened a file (in the terminal's encoding), then a name saved under. The
-// load prompt offers nothing, and a load that finds no file changes nothing.
+// opened a file (as typed, in the terminal's encoding, which is the file
+// system's name), then a name saved under. The load prompt offers nothing,
+// and a load that finds no file changes nothing.
 TEST(terminal, the_memory_s_name_is_offered_at_both_save_prompts) {
   temp_folder folder;
   use_plain_line_editor(folder);
-  write_file(folder / "bl\xE5.bin", record(first_key, "hej"));
+  write_file(folder / "bl\xC3\xA5.bin", record(first_key, "hej"));
   terminal_session t;
   start(t, folder, "C.UTF-8", {}, {"minne.bin"});
   const std::string screen = run_steps(t, {
@@ -450,7 +326,7 @@ TEST(terminal, the_memory_s_name_is_offered_at_both_save_prompts) {
   EXPECT_TRUE(exited_with_0(t.ended()));
   EXPECT_EQ(t.screen, screen);
   EXPECT_EQ(read_file(folder / "minne.bin"), "");
-  EXPECT_EQ(read_file(folder / "bl\xE5.bin"), record(first_key, "hej"));
+  EXPECT_EQ(read_file(folder / "bl\xC3\xA5.bin"), record(first_key, "hej"));
 
   // The offered name is edited like any typed text: erased with Ctrl-U, or
   // shortened with Backspace and typed on.
