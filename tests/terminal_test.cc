@@ -457,5 +457,146 @@ TEST(terminal, a_c_locale_at_a_terminal_is_taken_as_utf8) {
   }
 }
 
+// At a terminal a file name is the locale's bytes as typed, the name the
+// file system holds and `ls` shows: two names of letters beyond ISO 8859-1
+// are two files, and the list of names Tab shows, and the line it completes,
+// show them as they are.
+TEST(terminal, file_names_are_the_bytes_typed) {
+  const std::string mama = "\xD0\xBC\xD0\xB0\xD0\xBC\xD0\xB0";
+  const std::string papa = "\xD0\xBF\xD0\xB0\xD0\xBF\xD0\xB0";
+  temp_folder folder;
+  use_plain_line_editor(folder);
+  terminal_session t;
+  start(t, folder, "C.UTF-8");
+  const std::string screen = run_steps(t, {
+      {"", menu_shown},
+      {"3\r", "3\r\n\r\n" + save_prompt_line},
+      {mama + "\r", mama + "\r\nSkriver till fil...Sparade 0 noder" + menu_shown},
+      {"3\r", "3\r\n\r\n" + save_prompt_line + mama},
+      {ctrl_u + papa + "\r", "\b\b\b\b\x1B[K" + papa + "\r\nSkriver till fil...Sparade 0 noder" +
+                                 menu_shown},
+      {"1\r", "1\r\n" + load_prompt_shown},
+      {"\t\t", "\x07\r\n" + mama + "  " + papa + "  \r\n" + load_prompt_shown},
+      {"\xD0\xBF\t", "\xD0\xBF\xD0\xB0\xD0\xBF\xD0\xB0"},
+      {"\r", "\r\nL\xC3\xA4ser fr\xC3\xA5n fil..." + menu_shown},
+      {ctrl_d, "\r\n"},
+  });
+  EXPECT_TRUE(exited_with_0(t.ended()));
+  EXPECT_EQ(t.screen, screen);
+  EXPECT_EQ(testing::folder_entries(folder.path),
+            (std::vector<std::string>{".inputrc", mama + ".bin", papa + ".bin"}));
+}
+
+// With standard input a file and standard output a terminal, what reaches
+// the terminal is as safe as at a full terminal: a stored sentence's control
+// bytes are escaped (here a clipboard write, a clear-screen and a C1 CSI)
+// and every text is in the locale's encoding, a C locale taken as UTF-8.
+// What is read stays the bytes of the file, and the niceties of a full
+// terminal (the line editor, the hint, bold, the lines ended) stay away.
+TEST(terminal, standard_output_alone_a_terminal_is_shown_safely) {
+  const std::string hostile = "\x1B]52;c;aGVq\x07\x1B[2J\x9B" "2J";
+  const std::string script = "1 minne\n2\nhej\nbl\xC3\xA5\navsluta\nny\n";
+  for (const char* lang : {"C.UTF-8", "C"}) {
+    SCOPED_TRACE(lang);
+    temp_folder folder;
+    testing::run_samtal(folder.path, "2\nhej\n" + hostile + "\navsluta\nminne\n");
+    temp_folder piped;
+    write_file(piped / "minne.bin", read_file(folder / "minne.bin"));
+    testing::run_samtal(piped.path, script);
+    write_file(folder / "skript", script);
+    terminal_session t;
+    testing::program_start how;
+    how.lang = lang;
+    how.input_file = folder / "skript";
+    start(t, folder, how);
+    EXPECT_TRUE(exited_with_0(t.ended()));
+    EXPECT_EQ(t.screen, menu_shown + load_prompt_shown + "L\xC3\xA4ser fr\xC3\xA5n fil..." +
+                            menu_shown + "\r\n>>\\x1b]52;c;aGVq\\x07\\x1b[2J\\x9b2J\r\n>>?\r\n"
+                            ">hej\r\n>\r\n" + save_prompt_line +
+                            "Skriver till fil...Sparade 7 noder" + "Hej d\xC3\xA5!");
+    EXPECT_EQ(read_file(folder / "ny.bin"), read_file(piped / "ny.bin"));
+    EXPECT_NE(read_file(folder / "ny.bin").find("bl\xC3\xA5"), std::string::npos);
+  }
+}
+
+// The list of names Tab shows escapes their control characters as a stored
+// sentence's are, C1 included (a raw 9B, or U+009B in UTF-8, would clear
+// the screen on a terminal that takes C1 controls); Tab puts into the line
+// no more of a name than comes before its first control character.
+TEST(terminal, the_list_of_names_escapes_control_characters) {
+  const struct {
+    const char* what;
+    std::vector<std::string> files;
+    std::vector<step> steps;  // from the load prompt on
+  } cases[] = {
+      {"three names", {"a\x9B" "2J.bin", "a\xC2\x9B" "3J.bin", "ab.bin"},
+       {{"a\t", "a\x07"},
+        {"\t", "\r\nab           a\\x9b2J      a\\xc2\\x9b3J  \r\n" + load_prompt_shown + "a"}}},
+      {"one name", {"xy\x9B" "2J.bin"},
+       {{"x\t", "x\x07y"},
+        {"\t", "\x07"},
+        {"\t", "\r\nxy\\x9b2J  \r\n" + load_prompt_shown + "xy"}}},
+      {"an escape sequence", {"x\x1B]52;c;aGVq\x07.bin"},
+       {{"x\t", "x\x07"},
+        {"\t", "\r\nx\\x1b]52;c;aGVq\\x07  \r\n" + load_prompt_shown + "x"}}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    temp_folder folder;
+    use_plain_line_editor(folder);
+    for (const std::string& file : c.files) write_file(folder / file, "");
+    terminal_session t;
+    start(t, folder, "C.UTF-8");
+    std::vector<step> steps{{"", menu_shown}, {"1\r", "1\r\n" + load_prompt_shown}};
+    steps.insert(steps.end(), c.steps.begin(), c.steps.end());
+    const std::string screen = run_steps(t, steps);
+    t.type(std::string(ctrl_u) + ctrl_d);
+    EXPECT_TRUE(t.shows(menu_shown));
+    t.type(ctrl_d);
+    EXPECT_TRUE(exited_with_0(t.ended()));
+    EXPECT_EQ(t.screen.substr(0, screen.size()), screen);
+    EXPECT_EQ(t.screen.find('\x9B'), std::string::npos);
+    EXPECT_EQ(t.screen.find("\x1B]52"), std::string::npos);
+  }
+}
+
+// A byte that is not part of a well-formed UTF-8 character, typed at a
+// UTF-8 terminal, stays where it was typed, in its line, as a piped line
+// keeps it; none is dropped or carried into the next line.
+TEST(terminal, a_byte_that_is_not_utf8_stays_in_its_line) {
+  const std::vector<std::string> lines{"hej d\xE5", "\xC3", "\xE2\x82x a\xF0\x9F\x98"};
+  temp_folder folder;
+  terminal_session t;
+  start(t, folder, "C.UTF-8");
+  EXPECT_TRUE(t.shows("4.Avsluta\r\n"));
+  EXPECT_TRUE(t.shows(":"));
+  t.type("2\r");
+  EXPECT_TRUE(t.shows(hint_shown + "\r\n"));
+  EXPECT_TRUE(t.shows(">"));
+  t.type(lines[0] + "\r");
+  EXPECT_TRUE(t.shows(bold(">hej d\xC3\xA5") + "\r\n"));
+  EXPECT_TRUE(t.shows(">"));
+  t.type(lines[1] + "\r");
+  EXPECT_TRUE(t.shows(bold(">?") + "\r\n\r\n"));
+  EXPECT_TRUE(t.shows(">"));
+  t.type(lines[2] + "\r");
+  EXPECT_TRUE(t.shows(bold(">?") + "\r\n"));
+  EXPECT_TRUE(t.shows("\x1B[0m\r\n"));
+  EXPECT_TRUE(t.shows(">"));
+  t.type("avsluta\r");
+  EXPECT_TRUE(t.shows(save_prompt_line));
+  t.type("minne\r");
+  EXPECT_TRUE(t.shows("Sparade"));
+  EXPECT_TRUE(exited_with_0(t.ended()));
+
+  // The same lines from a pipe, as bytes.
+  temp_folder piped;
+  std::string script = "2\n";
+  for (const std::string& line : lines) script += line + "\n";
+  testing::run_samtal(piped.path, script + "avsluta\nminne\n");
+  EXPECT_EQ(read_file(folder / "minne.bin"), read_file(piped / "minne.bin"));
+  EXPECT_NE(read_file(folder / "minne.bin").find("d\xE5"), std::string::npos);
+}
+
 }  // namespace
 }  // namespace samtal
