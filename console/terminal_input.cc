@@ -223,9 +223,28 @@ int columns_of(std::string_view shown) {
   return columns;
 }
 
+// Asks, as readline does before a long list, whether to show it.
+bool show_all_of(int count) {
+  rl_crlf();
+  std::fprintf(rl_outstream, "Display all %d possibilities? (y or n)", count);
+  std::fflush(rl_outstream);
+  for (;;) {
+    const int key = rl_read_key();
+    if (key == 'y' || key == 'Y' || key == ' ') return true;
+    if (key == 'n' || key == 'N' || key == '\x7F' || key == '\x07' || key < 0) return false;
+    rl_ding();
+  }
+}
+
 // The list of names Tab shows, laid out by readline, each name with its
 // control characters escaped.
 void show_memory_names(char** matches, int count, int) {
+  if (rl_completion_query_items > 0 && count >= rl_completion_query_items &&
+      !show_all_of(count)) {
+    rl_crlf();
+    rl_forced_update_display();
+    return;
+  }
   std::vector<std::string> shown(static_cast<std::size_t>(count) + 1);
   std::vector<char*> list;
   int widest = 0;
