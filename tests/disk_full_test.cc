@@ -154,9 +154,7 @@ TEST_F(full_disk, a_rescue_save_that_does_not_fit_fails_and_leaves_all_as_it_was
     testing::program_start how;
     how.arguments = {"minne"};
     testing::start(t, folder, how);
-    EXPECT_TRUE(t.shows("4.Avsluta\r\n:"));
-    t.type("2\r");
-    EXPECT_TRUE(t.shows(">"));
+    ASSERT_TRUE(testing::begin_conversation(t));
     t.type("god natt\r");
     EXPECT_TRUE(t.shows(">?"));
     EXPECT_TRUE(t.shows("\r\n>"));

@@ -176,11 +176,7 @@ TEST(rescue_save, a_signal_while_a_line_is_worked_on_is_acted_on_at_the_next_rea
     testing::program_start how;
     how.arguments = {"minne"};
     start(t, folder, how);
-    EXPECT_TRUE(t.shows("4.Avsluta\r\n"));
-    EXPECT_TRUE(t.shows(":"));
-    t.type("2\r");
-    EXPECT_TRUE(t.shows(hint_shown + "\r\n"));
-    EXPECT_TRUE(t.shows(">"));
+    ASSERT_TRUE(testing::begin_conversation(t));
     t.type("hej\r");
     ASSERT_TRUE(t.shows("\x1B[1m>" + std::string(1000, 'x')));
     if (c.signal == 0) {
@@ -219,11 +215,7 @@ TEST(rescue_save, a_memory_beyond_the_format_s_limit_is_rescued_whole) {
   temp_folder folder;
   terminal_session t;
   start(t, folder, "C.UTF-8");
-  EXPECT_TRUE(t.shows("4.Avsluta\r\n"));
-  EXPECT_TRUE(t.shows(":"));
-  t.type("2\r");
-  EXPECT_TRUE(t.shows(hint_shown + "\r\n"));
-  EXPECT_TRUE(t.shows(">"));
+  ASSERT_TRUE(testing::begin_conversation(t));
   t.type(long_line + "\r");
   EXPECT_TRUE(t.shows(bold(">?") + "\r\n"));
   EXPECT_TRUE(t.shows("\x1B[0m\r\n"));

@@ -134,6 +134,12 @@ void start(terminal_session& t, const temp_folder& folder, const char* lang,
   start(t, folder, how);
 }
 
+bool begin_conversation(terminal_session& t) {
+  if (!t.shows("4.Avsluta\r\n") || !t.shows(":")) return false;
+  t.type("2\r");
+  return t.shows("(Skriv avsluta f\xC3\xB6r att sluta prata.)\r\n") && t.shows(">");
+}
+
 bool exited_with(int status, int code) {
   return WIFEXITED(status) && WEXITSTATUS(status) == code;
 }

@@ -65,6 +65,11 @@ void start(terminal_session& t, const temp_folder& folder, const char* lang,
            const std::vector<std::string>& settings = {},
            const std::vector<std::string>& arguments = {});
 
+// Waits for the menu, chooses 2 and waits for the conversation's first
+// prompt, the texts as a UTF-8 terminal shows them; false, with a test
+// failure, if one never comes.
+bool begin_conversation(terminal_session& t);
+
 bool exited_with(int status, int code);
 bool ended_by(int status, int signal);
 

@@ -568,11 +568,7 @@ TEST(terminal, a_byte_that_is_not_utf8_stays_in_its_line) {
   temp_folder folder;
   terminal_session t;
   start(t, folder, "C.UTF-8");
-  EXPECT_TRUE(t.shows("4.Avsluta\r\n"));
-  EXPECT_TRUE(t.shows(":"));
-  t.type("2\r");
-  EXPECT_TRUE(t.shows(hint_shown + "\r\n"));
-  EXPECT_TRUE(t.shows(">"));
+  ASSERT_TRUE(testing::begin_conversation(t));
   t.type(lines[0] + "\r");
   EXPECT_TRUE(t.shows(bold(">hej d\xC3\xA5") + "\r\n"));
   EXPECT_TRUE(t.shows(">"));
