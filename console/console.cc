@@ -10,7 +10,7 @@ void open_console(console& c, int input_fd, int output_fd) {
   c.in.shown_before_waiting = &c.out;
   if (open_terminal(c.terminal, input_fd, output_fd)) {
     c.out.terminal = &c.terminal;
-    c.in.terminal = &c.terminal;
+    if (c.terminal.full) c.in.terminal = &c.terminal;
   }
 }
 

@@ -15,14 +15,15 @@ struct console {
   console_output out;
   console_input in;
   std::string line;  // the line being heard, reused from turn to turn
-  console_terminal terminal;  // used when both descriptors are terminals
+  console_terminal terminal;  // used when the output is a terminal
 
   console() = default;
   console(const console&) = delete;  // `in` points at `out` and `terminal`
   console& operator=(const console&) = delete;
 };
 
-// A console on two file descriptors; at a terminal when both are terminals.
+// A console on two file descriptors: its output at a terminal when the output
+// descriptor is one, its input too when both are.
 void open_console(console& c, int input_fd, int output_fd);
 
 // A console whose input is `input` and whose output stays in c.out.pending.

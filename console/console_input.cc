@@ -3,10 +3,14 @@
 #include <poll.h>
 
 #include <climits>
+#include <csignal>
 #include <cstring>
 
 #include "console/terminal_input.h"
 #include "posix/file_io.h"
+#include "posix/hung_up.h"
+#include "posix/noted_signals.h"
+#include "text/latin1.h"
 
 namespace samtal {
 
@@ -44,12 +48,29 @@ bool fill_from_terminal(console_input& in) {
     case terminal_read::interrupted:
       in.ended = input_end::interrupted;
       break;
+    case terminal_read::signalled:
+      in.ended = input_end::signalled;
+      break;
     case terminal_read::gone:
       in.ended = input_end::terminal_gone;
       break;
   }
   in.buffer.clear();
   return false;
+}
+
+// A noted signal that ends the read under way: true, with in.ended set.
+bool ended_by_signal(console_input& in) {
+  if (first_noted({SIGHUP, SIGTERM}) != 0) {
+    in.ended = input_end::signalled;
+  } else if (take_noted(SIGINT)) {
+    in.ended = input_end::interrupted;
+  } else {
+    return false;
+  }
+  in.buffer.clear();
+  in.pos = 0;
+  return true;
 }
 
 // Reads more input into the buffer; false at the end of the input, which
@@ -61,12 +82,17 @@ bool fill(console_input& in) {
   if (out != nullptr && !out->pending.empty() && !input_waiting(in.fd)) {
     flush_output(*out);
   }
-  in.buffer.resize(read_size);
+  in.buffer.clear();
   in.pos = 0;
+  if (!wait_for_input(in.fd, {SIGHUP, SIGTERM, SIGINT})) {
+    if (!ended_by_signal(in)) in.ended = input_end::closed;
+    return false;
+  }
+  in.buffer.resize(read_size);
   const ssize_t n = read_some(in.fd, in.buffer.data(), read_size);
   if (n <= 0) {
     in.buffer.clear();
-    in.ended = input_end::closed;
+    in.ended = hung_up(in.fd) ? input_end::terminal_gone : input_end::closed;
     return false;
   }
   in.buffer.resize(static_cast<std::size_t>(n));
@@ -83,12 +109,14 @@ void skip_space(console_input& in) {
   while (is_space(peek(in))) ++in.pos;
 }
 
-void start_read(console_input& in, terminal_entry entry,
+// Begins a read for `entry`; false when a noted signal ends it at once.
+bool start_read(console_input& in, terminal_entry entry,
                 std::string_view offered = {}) {
   in.reading = entry;
   in.offered = offered;
   in.waited = false;
   in.ended = input_end::none;
+  return !ended_by_signal(in);
 }
 
 void cut_at_nul(std::string& text) {
@@ -106,7 +134,7 @@ console_input memory_input(std::string text) {
 }
 
 number_read read_number(console_input& in, int& number) {
-  start_read(in, terminal_entry::number);
+  if (!start_read(in, terminal_entry::number)) return number_read::ended;
   skip_space(in);
   int c = peek(in);
   if (c == EOF) return number_read::ended;
@@ -138,7 +166,7 @@ number_read read_number(console_input& in, int& number) {
 
 bool read_word(console_input& in, std::string& word, terminal_entry entry,
                std::string_view offered) {
-  start_read(in, entry, offered);
+  if (!start_read(in, entry, offered)) return false;
   skip_space(in);
   if (peek(in) == EOF) return false;
   word.clear();
@@ -151,7 +179,7 @@ bool read_word(console_input& in, std::string& word, terminal_entry entry,
 }
 
 bool read_line(console_input& in, std::string& line) {
-  start_read(in, terminal_entry::line);
+  if (!start_read(in, terminal_entry::line)) return false;
   if (peek(in) == EOF) return false;
   line.clear();
   bool ended_by_feed = false;
@@ -172,6 +200,11 @@ bool read_line(console_input& in, std::string& line) {
   }
   if (ended_by_feed && !line.empty() && line.back() == '\r') line.pop_back();
   cut_at_nul(line);
+  if (in.terminal != nullptr && in.terminal->utf8) {
+    std::string latin1;
+    append_latin1_transliterated(line, latin1);
+    line = std::move(latin1);
+  }
   return true;
 }
 

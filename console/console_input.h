@@ -7,11 +7,17 @@
 // meets the end at once.
 //
 // At a terminal the stream is fed by the line editor one line at a time,
-// each line with its line feed and in ISO 8859-1, so the rules work on the
-// same bytes as on a pipe. There a number or a word that has to wait for a
-// further line, the ones before holding only white space, shows its prompt
-// again first, so that the prompt never vanishes; a conversation's line is
-// waited for without one.
+// each line with its line feed and as typed, in the locale's encoding, so the
+// rules work on the same bytes as on a pipe; a conversation's line is made
+// ISO 8859-1 once it is read, while a word stays as typed. There a number or
+// a word that has to wait for a further line, the ones before holding only
+// white space, shows its prompt again first, so that the prompt never
+// vanishes; a conversation's line is waited for without one.
+//
+// A SIGHUP or SIGTERM that the program notes (posix/noted_signals.h) ends
+// every read from then on, and a noted SIGINT ends the next read, before
+// anything is read, as soon as they come while a read waits. A read from a
+// terminal that has gone away is told apart from the end of the input.
 #ifndef SAMTAL_CONSOLE_CONSOLE_INPUT_H
 #define SAMTAL_CONSOLE_CONSOLE_INPUT_H
 
@@ -29,6 +35,7 @@ enum class input_end {
   none,           // it has not
   closed,         // the end of a pipe or a file, or Ctrl-D at a terminal
   interrupted,    // Ctrl-C at a terminal, where it ends the read
+  signalled,      // a noted SIGHUP or SIGTERM: the program is to end
   terminal_gone,  // the terminal gives no more input: hung up, or failing
 };
 
@@ -63,8 +70,8 @@ number_read read_number(console_input& in, int& number);
 // A word: white space, line breaks included, is skipped, and the word runs
 // up to the next white space, which stays unread; a NUL ends its text. False
 // when the input ends before a word. At a terminal the word is read as
-// `entry` (a file name by default), with `offered` (a name, ISO 8859-1)
-// standing typed whenever the read waits for a line.
+// `entry` (a file name by default), with `offered` (a name, in the locale's
+// encoding) standing typed whenever the read waits for a line.
 bool read_word(console_input& in, std::string& word,
                terminal_entry entry = terminal_entry::word,
                std::string_view offered = {});
@@ -72,7 +79,8 @@ bool read_word(console_input& in, std::string& word,
 // A line: every byte up to the line feed, which is consumed and dropped
 // together with a carriage return directly before it. A last line without a
 // line feed is a line too. A NUL ends the line's text (the rest of the line
-// is dropped). False when the input has ended.
+// is dropped). At a UTF-8 terminal the line is then made ISO 8859-1. False
+// when the input has ended.
 bool read_line(console_input& in, std::string& line);
 
 }  // namespace samtal

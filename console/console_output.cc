@@ -26,7 +26,7 @@ void flush_if_full(console_output& out) {
 }
 
 void end_open_line(console_output& out) {
-  if (out.terminal == nullptr) return;
+  if (out.terminal == nullptr || !out.terminal->full) return;
   const bool open = out.pending.empty() ? out.terminal->line_open
                                         : out.pending.back() != '\n';
   if (open) out.pending += '\n';

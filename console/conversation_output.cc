@@ -43,7 +43,7 @@ void show_no_reply(console_output& out) {
 }
 
 void show_conversation_hint(console_output& out) {
-  if (out.terminal != nullptr) out.pending += conversation_hint;
+  if (out.terminal != nullptr && out.terminal->full) out.pending += conversation_hint;
 }
 
 }  // namespace samtal

@@ -12,7 +12,7 @@
 int main(int argc, char** argv) {
   // The locale's character set decides the encoding at a terminal and of
   // the help; nothing else in the program depends on the locale.
-  samtal::set_up_locale(0, 1);
+  samtal::set_up_locale(1);
   std::string memory_name;
   if (const int status = samtal::answer_command_line(argc, argv, memory_name);
       status >= 0) {

@@ -3,12 +3,16 @@
 #include <sys/stat.h>
 
 #include <cerrno>
+#include <csignal>
 #include <string>
 #include <string_view>
 
 #include "console/conversation.h"
 #include "console/conversation_output.h"
+#include "console/rescue_save.h"
 #include "memory_file/memory_file.h"
+#include "posix/file_io.h"
+#include "posix/noted_signals.h"
 #include "store/node.h"
 
 namespace samtal {
@@ -106,27 +110,70 @@ void converse(console& c) {
   }
 }
 
-// After the conversation the memory is saved. A name under which the save
-// fails is asked for again, so that what the conversation taught is not lost
-// to a mistyped name or a folder that cannot be written; the end of the
-// input ends the asking, and nothing is saved. At a terminal no single key
-// throws the conversation away: the first Ctrl-D or Ctrl-C says that nothing
-// is saved and asks again, a Ctrl-D after that ends the asking, and a
-// Ctrl-C after that asks again.
-void save_after_conversation(console& c, memory_names& names) {
+// From the start of a conversation to the end of the program, SIGHUP and
+// SIGTERM are noted, and at a full terminal SIGINT (Ctrl-C) too, so that
+// each is acted on at the next read: Ctrl-C ends the conversation as the quit
+// word does, whenever it comes, and the other two end the program once what
+// the conversation taught is saved.
+constexpr int conversation_signals[] = {SIGHUP, SIGTERM, SIGINT};
+constexpr int conversation_signal_count =
+    sizeof conversation_signals / sizeof conversation_signals[0];
+
+struct signal_actions {
+  bool noted[conversation_signal_count] = {};
+  struct sigaction before[conversation_signal_count] {};
+};
+
+void note_conversation_signals(signal_actions& actions, bool at_full_terminal) {
+  for (int i = 0; i < conversation_signal_count; ++i) {
+    if (conversation_signals[i] == SIGINT && !at_full_terminal) continue;
+    actions.noted[i] = start_noting(conversation_signals[i], actions.before[i]);
+  }
+}
+
+void stop_noting_conversation_signals(const signal_actions& actions) {
+  for (int i = 0; i < conversation_signal_count; ++i) {
+    if (actions.noted[i]) stop_noting(conversation_signals[i], actions.before[i]);
+  }
+}
+
+// The signals a save after the conversation holds back: one that comes
+// while the memory is written is acted on once it is (and does not cut the
+// save short, as it would from the menu).
+held_signals hold_conversation_signals() {
+  return hold_signals({SIGHUP, SIGTERM, SIGINT});
+}
+
+// The program is to end without asking for more: its terminal has gone, or
+// a SIGHUP or SIGTERM came.
+bool must_end(const console& c) {
+  return c.in.ended == input_end::signalled || c.in.ended == input_end::terminal_gone;
+}
+
+// After the conversation the memory is saved; true once it is. A name under
+// which the save fails is asked for again, so that what the conversation
+// taught is not lost to a mistyped name or a folder that cannot be written;
+// the end of the input ends the asking, and nothing is saved. At a terminal
+// no single key throws the conversation away: the first Ctrl-D or Ctrl-C
+// says that nothing is saved and asks again, a Ctrl-D after that ends the
+// asking, and a Ctrl-C after that asks again.
+bool save_after_conversation(console& c, memory_names& names) {
   const std::string_view prompt_line = std::string_view(save_prompt).substr(1);
   bool warned = false;  // told that nothing is saved, since the last name
   c.out.pending += save_prompt;
   for (;;) {
     if (read_word(c.in, names.typed, terminal_entry::conversation_save_name,
                   names.current)) {
-      if (save_typed(c, names)) return;
+      const held_signals held = hold_conversation_signals();
+      const bool saved = save_typed(c, names);
+      release_signals(held);
+      if (saved) return true;
       warned = false;
       c.out.pending += save_prompt;
-    } else if (c.in.ended == input_end::terminal_gone) {
-      return;  // the terminal gives no more input: nothing can be asked
+    } else if (must_end(c)) {
+      return false;  // nothing more can be asked: the memory is rescued
     } else if (c.in.terminal == nullptr) {
-      return;  // the end of a pipe or a file
+      return false;  // the end of a pipe or a file
     } else if (!warned) {
       end_open_line(c.out);
       c.out.pending += nothing_saved;
@@ -136,9 +183,35 @@ void save_after_conversation(console& c, memory_names& names) {
       end_open_line(c.out);
       c.out.pending += prompt_line;
     } else {
-      return;  // Ctrl-D once more
+      return false;  // Ctrl-D once more
     }
   }
+}
+
+// The conversation and the save after it; the exit status. Where the
+// program has to end before the memory is saved, it is saved to a rescue
+// file first; then the program ends by the signal that came, or with status
+// 1 after a terminal that went away without one.
+int talk_and_save(console& c, memory_names& names) {
+  show_conversation_hint(c.out);
+  converse(c);
+  const bool saved = !must_end(c) && save_after_conversation(c, names);
+  std::string said;  // what standard error is to say
+  if (!saved && must_end(c)) {
+    const held_signals held = hold_conversation_signals();
+    rescue_memory(names.current, said);
+    release_signals(held);
+  }
+  const int signal = first_noted({SIGHUP, SIGTERM});
+  if (signal == 0 && !must_end(c)) {
+    end_open_line(c.out);
+    c.out.pending += goodbye;
+    return 0;
+  }
+  end_last_line(c.out);
+  write_all(2, said);
+  if (signal != 0) end_by_signal(signal);
+  return 1;
 }
 
 }  // namespace
@@ -146,15 +219,15 @@ void save_after_conversation(console& c, memory_names& names) {
 int run_program(console& c, const std::string& memory_name) {
   memory_names names;
   load_named_at_start(c, names, memory_name);
+  int status = 0;
   if (run_menu(c, names)) {
-    show_conversation_hint(c.out);
-    converse(c);
-    save_after_conversation(c, names);
-    end_open_line(c.out);
-    c.out.pending += goodbye;
+    signal_actions actions;
+    note_conversation_signals(actions, c.in.terminal != nullptr);
+    status = talk_and_save(c, names);
+    stop_noting_conversation_signals(actions);
   }
   flush_output(c.out);
-  return 0;
+  return status;
 }
 
 }  // namespace samtal

@@ -24,16 +24,17 @@ bool shows_bold() {
 
 }  // namespace
 
-void set_up_locale(int input_fd, int output_fd) {
+void set_up_locale(int output_fd) {
   std::setlocale(LC_CTYPE, "");
-  if (::isatty(input_fd) && ::isatty(output_fd)) take_c_locale_as_utf8();
+  if (::isatty(output_fd)) take_c_locale_as_utf8();
 }
 
 bool open_terminal(console_terminal& t, int input_fd, int output_fd) {
-  if (!::isatty(input_fd) || !::isatty(output_fd)) return false;
+  if (!::isatty(output_fd)) return false;
   t = console_terminal();
+  t.full = ::isatty(input_fd);
   t.utf8 = locale_is_utf8();
-  t.bold = shows_bold();
+  t.bold = t.full && shows_bold();
   return true;
 }
 

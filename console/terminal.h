@@ -1,8 +1,11 @@
-// The console at a terminal: standard input and standard output both
-// terminals. There the program reads through a line editor, writes its
-// ISO 8859-1 texts in the locale's encoding and reads typed UTF-8 back into
-// ISO 8859-1, shows stored sentences with their control bytes escaped and its
-// own sentences in bold. The bytes of the memory are the same either way.
+// The console at a terminal. Whenever standard output is a terminal the
+// program writes its ISO 8859-1 texts in the locale's encoding and shows
+// stored sentences with their control bytes escaped, whatever its input is.
+// At a full terminal, standard input a terminal too, it also reads through a
+// line editor, reads typed conversation lines back into ISO 8859-1 (file
+// names stay as typed, in the locale's encoding, as the file system holds
+// them), shows its own sentences in bold and keeps its lines apart from the
+// shell's. The bytes of the memory are the same either way.
 #ifndef SAMTAL_CONSOLE_TERMINAL_H
 #define SAMTAL_CONSOLE_TERMINAL_H
 
@@ -22,6 +25,9 @@ enum class terminal_entry {
 };
 
 struct console_terminal {
+  // Standard input is a terminal too: the line editor reads it, and the
+  // hint, bold and the ends of lines are shown.
+  bool full = false;
   bool utf8 = false;       // the locale's codeset is UTF-8: convert both ways
   bool bold = false;       // the program's sentences are shown in bold
   bool line_open = false;  // the cursor is not at the start of a line
@@ -29,12 +35,13 @@ struct console_terminal {
 };
 
 // Sets LC_CTYPE from the environment: it decides the encoding at a terminal
-// and of the help. When both descriptors are terminals a C or POSIX LC_CTYPE,
+// and of the help. When standard output is a terminal a C or POSIX LC_CTYPE,
 // which says nothing of the terminal's encoding, is taken as UTF-8.
-void set_up_locale(int input_fd, int output_fd);
+void set_up_locale(int output_fd);
 
-// True, with `t` set up for them, when both descriptors are terminals. The
-// locale must have been set up first (set_up_locale).
+// True, with `t` set up for them, when the output is a terminal; t.full when
+// the input is one too. The locale must have been set up first
+// (set_up_locale).
 bool open_terminal(console_terminal& t, int input_fd, int output_fd);
 
 }  // namespace samtal

@@ -1,19 +1,23 @@
 // The real program saving onto a disk that fills up: a small tmpfs mounted
 // for the test (root only). The save says it failed, the file of that name
-// keeps its old bytes and no temporary file is left.
+// keeps its old bytes and no temporary file is left; a rescue save that
+// does not fit says so on standard error, and leaves nothing either.
 #include <gtest/gtest.h>
 #include <fcntl.h>
 #include <sys/mount.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <csignal>
 #include <algorithm>
+#include <limits>
 #include <cstring>
 #include <string>
 #include <vector>
 
 #include "tests/program_texts.h"
 #include "tests/run_program.h"
+#include "tests/terminal_session.h"
 #include "tests/test_memory.h"
 
 namespace samtal {
@@ -117,6 +121,49 @@ TEST_F(full_disk, a_save_that_does_not_fit_fails_and_keeps_the_old_file) {
         << c.what << ": minne.bin holds " << after.size() << " bytes, not its old "
         << old_bytes.size();
     EXPECT_EQ(folder_entries(folder.path), c.files_after) << c.what;
+  }
+}
+
+// A SIGTERM in a conversation at a terminal, on a disk that is full, or
+// too small for the memory: the rescue save fails and says so on standard
+// error, the memory loaded keeps its bytes, and nothing is left behind.
+TEST_F(full_disk, a_rescue_save_that_does_not_fit_fails_and_leaves_all_as_it_was) {
+  std::string big;  // 100 KiB of the 128 KiB: its copy cannot fit beside it
+  for (int i = 0; i < 7700; ++i) {
+    big += testing::record(std::numeric_limits<double>::infinity(), "abcd");
+  }
+  const struct {
+    const char* what;
+    std::string memory;
+    bool disk_filled_first;
+    std::vector<std::string> files;
+  } cases[] = {
+      {"the disk is full before the rescue", old_bytes, true,
+       {".inputrc", "fyllnad", "minne.bin"}},
+      {"the disk fills during the rescue", big, false, {".inputrc", "minne.bin"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    for (const auto& name : folder_entries(folder.path)) {
+      ASSERT_EQ(::unlink((folder / name).c_str()), 0);
+    }
+    testing::use_plain_line_editor(folder);
+    write_file(folder / "minne.bin", c.memory);
+    if (c.disk_filled_first) fill_disk("fyllnad");
+    testing::terminal_session t;
+    testing::program_start how;
+    how.arguments = {"minne"};
+    testing::start(t, folder, how);
+    ASSERT_TRUE(testing::begin_conversation(t));
+    t.type("god natt\r");
+    EXPECT_TRUE(t.shows(">?"));
+    EXPECT_TRUE(t.shows("\r\n>"));
+    ::kill(t.child, SIGTERM);
+    EXPECT_TRUE(t.shows("\r\nsamtal: kunde inte spara minnet i minne.autosparad.bin\r\n"));
+    EXPECT_TRUE(testing::ended_by(t.ended(), SIGTERM));
+    EXPECT_EQ(t.screen.substr(t.seen), "");
+    EXPECT_TRUE(read_file(folder / "minne.bin") == c.memory);
+    EXPECT_EQ(folder_entries(folder.path), c.files);
   }
 }
 

@@ -4,19 +4,17 @@
 // things, bold and the hint line. Each session runs in a fresh folder with
 // a fresh home (no ~/.inputrc), TERM=xterm and the locale the test names.
 #include <gtest/gtest.h>
-#include <poll.h>
-#include <pty.h>
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <csignal>
 #include <string>
 #include <vector>
 
 #include "memory_file/record_format.h"
 #include "tests/run_program.h"
+#include "tests/terminal_session.h"
 #include "tests/test_memory.h"
 
 namespace samtal {
@@ -24,7 +22,12 @@ namespace {
 
 using testing::read_file;
 using testing::record;
+using testing::run_steps;
+using testing::start;
+using testing::step;
 using testing::temp_folder;
+using testing::terminal_session;
+using testing::use_plain_line_editor;
 using testing::write_file;
 
 constexpr char ctrl_c[] = "\x03";
@@ -33,135 +36,7 @@ constexpr char ctrl_u[] = "\x15";
 constexpr char up[] = "\x1B[A";
 constexpr char bold_on[] = "\x1B[1m";
 
-struct terminal_session {
-  int fd = -1;
-  pid_t child = -1;
-  std::string screen;    // everything the terminal has been sent
-  std::size_t seen = 0;  // how much of it earlier checks have passed
-
-  ~terminal_session() {
-    if (child > 0) {
-      ::kill(child, SIGKILL);
-      ::waitpid(child, nullptr, 0);
-    }
-    if (fd >= 0) ::close(fd);
-  }
-
-  // Waits until `text` arrives after what was seen, and moves past it;
-  // false if it never does. The wait is long: it only keeps a broken program
-  // from hanging the test.
-  bool shows(const std::string& text) {
-    const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    for (;;) {
-      const std::size_t at = screen.find(text, seen);
-      if (at != std::string::npos) {
-        seen = at + text.size();
-        return true;
-      }
-      if (std::chrono::steady_clock::now() > give_up || !read_more(100)) {
-        ADD_FAILURE() << "never shown: " << ::testing::PrintToString(text)
-                      << "\nafter: " << ::testing::PrintToString(screen.substr(seen));
-        return false;
-      }
-    }
-  }
-
-  // False once the program has closed the terminal.
-  bool read_more(int wait_ms) {
-    pollfd p{fd, POLLIN, 0};
-    if (::poll(&p, 1, wait_ms) <= 0) return true;
-    char buffer[4096];
-    const ssize_t n = ::read(fd, buffer, sizeof buffer);
-    if (n <= 0) return false;
-    screen.append(buffer, static_cast<std::size_t>(n));
-    return true;
-  }
-
-  void type(const std::string& keys) {
-    ASSERT_EQ(::write(fd, keys.data(), keys.size()),
-              static_cast<ssize_t>(keys.size()));
-  }
-
-  // The program's wait status once it has ended, everything it wrote read.
-  int ended() {
-    const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    while (read_more(100)) {
-      if (std::chrono::steady_clock::now() > give_up) {
-        ADD_FAILURE() << "the program did not close the terminal";
-        return -1;
-      }
-    }
-    int status = 0;
-    while (::waitpid(child, &status, WNOHANG) == 0) {
-      if (std::chrono::steady_clock::now() > give_up) {
-        ADD_FAILURE() << "the program did not end";
-        return -1;
-      }
-      ::usleep(10'000);
-    }
-    child = -1;
-    return status;
-  }
-};
-
-// Starts the program at a terminal in `folder`, under LANG=`lang` and the
-// further `settings` ("NAME=value"), with `arguments` after its name.
-void start(terminal_session& t, const temp_folder& folder, const char* lang,
-           const std::vector<std::string>& settings = {},
-           const std::vector<std::string>& arguments = {}) {
-  winsize size{};
-  size.ws_row = 24;
-  size.ws_col = 80;
-  t.child = ::forkpty(&t.fd, nullptr, nullptr, &size);
-  ASSERT_GE(t.child, 0);
-  if (t.child == 0) {
-    for (const char* name : {"LC_ALL", "LC_CTYPE", "LANGUAGE", "NO_COLOR", "INPUTRC"}) {
-      ::unsetenv(name);
-    }
-    ::setenv("LANG", lang, 1);
-    ::setenv("TERM", "xterm", 1);
-    ::setenv("HOME", folder.path.c_str(), 1);
-    testing::set_variables(settings);
-    if (::chdir(folder.path.c_str()) != 0) ::_exit(127);
-    std::vector<char*> argv{const_cast<char*>("samtal")};
-    for (const std::string& argument : arguments) {
-      argv.push_back(const_cast<char*>(argument.c_str()));
-    }
-    argv.push_back(nullptr);
-    ::execv(SAMTAL_PROGRAM, argv.data());
-    ::_exit(127);
-  }
-}
-
-bool exited_with_0(int status) { return WIFEXITED(status) && WEXITSTATUS(status) == 0; }
-
-// Where the screen is compared whole: a ~/.inputrc that turns bracketed
-// paste off, so that the screen holds only what the program writes and the
-// line editor's echo of what is typed.
-void use_plain_line_editor(const temp_folder& folder) {
-  write_file(folder / ".inputrc", "set enable-bracketed-paste off\n");
-}
-
-// One step of a session whose screen is compared whole: the keys typed, and
-// what the screen shows after them, up to the next prompt.
-struct step {
-  std::string keys;
-  std::string screen;
-};
-
-// Types each step's keys once the screen before them is shown, and returns
-// the whole screen the steps make. Each step's screen ends with a prompt
-// the line editor draws once it has the terminal: a key typed before it
-// waits would meet the terminal's own line discipline, which echoes it.
-std::string run_steps(terminal_session& t, const std::vector<step>& steps) {
-  std::string screen;
-  for (const step& s : steps) {
-    if (!s.keys.empty()) t.type(s.keys);
-    if (!t.shows(s.screen)) break;
-    screen += s.screen;
-  }
-  return screen;
-}
+bool exited_with_0(int status) { return testing::exited_with(status, 0); }
 
 // The program's texts as a UTF-8 terminal shows them.
 const std::string menu_shown =
@@ -425,12 +300,13 @@ TEST(terminal, an_empty_line_shows_the_prompt_again) {
 
 // At both save prompts the memory's name stands typed: the name given at
 // start (as the shell completes it, with ".bin"), then a name whose load
-// opened a file (in the terminal's encoding), then a name saved under. The
-// load prompt offers nothing, and a load that finds no file changes nothing.
+// opened a file (as typed, in the terminal's encoding, which is the file
+// system's name), then a name saved under. The load prompt offers nothing,
+// and a load that finds no file changes nothing.
 TEST(terminal, the_memory_s_name_is_offered_at_both_save_prompts) {
   temp_folder folder;
   use_plain_line_editor(folder);
-  write_file(folder / "bl\xE5.bin", record(first_key, "hej"));
+  write_file(folder / "bl\xC3\xA5.bin", record(first_key, "hej"));
   terminal_session t;
   start(t, folder, "C.UTF-8", {}, {"minne.bin"});
   const std::string screen = run_steps(t, {
@@ -450,7 +326,7 @@ TEST(terminal, the_memory_s_name_is_offered_at_both_save_prompts) {
   EXPECT_TRUE(exited_with_0(t.ended()));
   EXPECT_EQ(t.screen, screen);
   EXPECT_EQ(read_file(folder / "minne.bin"), "");
-  EXPECT_EQ(read_file(folder / "bl\xE5.bin"), record(first_key, "hej"));
+  EXPECT_EQ(read_file(folder / "bl\xC3\xA5.bin"), record(first_key, "hej"));
 
   // The offered name is edited like any typed text: erased with Ctrl-U, or
   // shortened with Backspace and typed on.
@@ -579,6 +455,143 @@ TEST(terminal, a_c_locale_at_a_terminal_is_taken_as_utf8) {
     EXPECT_TRUE(help.shows("Anv\xC3\xA4ndning: samtal"));
     EXPECT_TRUE(exited_with_0(help.ended()));
   }
+}
+
+// At a terminal a file name is the locale's bytes as typed, the name the
+// file system holds and `ls` shows: two names of letters beyond ISO 8859-1
+// are two files, and the list of names Tab shows, and the line it completes,
+// show them as they are.
+TEST(terminal, file_names_are_the_bytes_typed) {
+  const std::string mama = "\xD0\xBC\xD0\xB0\xD0\xBC\xD0\xB0";
+  const std::string papa = "\xD0\xBF\xD0\xB0\xD0\xBF\xD0\xB0";
+  temp_folder folder;
+  use_plain_line_editor(folder);
+  terminal_session t;
+  start(t, folder, "C.UTF-8");
+  const std::string screen = run_steps(t, {
+      {"", menu_shown},
+      {"3\r", "3\r\n\r\n" + save_prompt_line},
+      {mama + "\r", mama + "\r\nSkriver till fil...Sparade 0 noder" + menu_shown},
+      {"3\r", "3\r\n\r\n" + save_prompt_line + mama},
+      {ctrl_u + papa + "\r", "\b\b\b\b\x1B[K" + papa + "\r\nSkriver till fil...Sparade 0 noder" +
+                                 menu_shown},
+      {"1\r", "1\r\n" + load_prompt_shown},
+      {"\t\t", "\x07\r\n" + mama + "  " + papa + "  \r\n" + load_prompt_shown},
+      {"\xD0\xBF\t", "\xD0\xBF\xD0\xB0\xD0\xBF\xD0\xB0"},
+      {"\r", "\r\nL\xC3\xA4ser fr\xC3\xA5n fil..." + menu_shown},
+      {ctrl_d, "\r\n"},
+  });
+  EXPECT_TRUE(exited_with_0(t.ended()));
+  EXPECT_EQ(t.screen, screen);
+  EXPECT_EQ(testing::folder_entries(folder.path),
+            (std::vector<std::string>{".inputrc", mama + ".bin", papa + ".bin"}));
+}
+
+// With standard input a file and standard output a terminal, what reaches
+// the terminal is as safe as at a full terminal: a stored sentence's control
+// bytes are escaped (here a clipboard write, a clear-screen and a C1 CSI)
+// and every text is in the locale's encoding, a C locale taken as UTF-8.
+// What is read stays the bytes of the file, and the niceties of a full
+// terminal (the line editor, the hint, bold, the lines ended) stay away.
+TEST(terminal, standard_output_alone_a_terminal_is_shown_safely) {
+  const std::string hostile = "\x1B]52;c;aGVq\x07\x1B[2J\x9B" "2J";
+  const std::string script = "1 minne\n2\nhej\nbl\xC3\xA5\navsluta\nny\n";
+  for (const char* lang : {"C.UTF-8", "C"}) {
+    SCOPED_TRACE(lang);
+    temp_folder folder;
+    testing::run_samtal(folder.path, "2\nhej\n" + hostile + "\navsluta\nminne\n");
+    temp_folder piped;
+    write_file(piped / "minne.bin", read_file(folder / "minne.bin"));
+    testing::run_samtal(piped.path, script);
+    write_file(folder / "skript", script);
+    terminal_session t;
+    testing::program_start how;
+    how.lang = lang;
+    how.input_file = folder / "skript";
+    start(t, folder, how);
+    EXPECT_TRUE(exited_with_0(t.ended()));
+    EXPECT_EQ(t.screen, menu_shown + load_prompt_shown + "L\xC3\xA4ser fr\xC3\xA5n fil..." +
+                            menu_shown + "\r\n>>\\x1b]52;c;aGVq\\x07\\x1b[2J\\x9b2J\r\n>>?\r\n"
+                            ">hej\r\n>\r\n" + save_prompt_line +
+                            "Skriver till fil...Sparade 7 noder" + "Hej d\xC3\xA5!");
+    EXPECT_EQ(read_file(folder / "ny.bin"), read_file(piped / "ny.bin"));
+    EXPECT_NE(read_file(folder / "ny.bin").find("bl\xC3\xA5"), std::string::npos);
+  }
+}
+
+// The list of names Tab shows escapes their control characters as a stored
+// sentence's are, C1 included (a raw 9B, or U+009B in UTF-8, would clear
+// the screen on a terminal that takes C1 controls); Tab puts into the line
+// no more of a name than comes before its first control character.
+TEST(terminal, the_list_of_names_escapes_control_characters) {
+  const struct {
+    const char* what;
+    std::vector<std::string> files;
+    std::vector<step> steps;  // from the load prompt on
+  } cases[] = {
+      {"three names", {"a\x9B" "2J.bin", "a\xC2\x9B" "3J.bin", "ab.bin"},
+       {{"a\t", "a\x07"},
+        {"\t", "\r\nab           a\\x9b2J      a\\xc2\\x9b3J  \r\n" + load_prompt_shown + "a"}}},
+      {"one name", {"xy\x9B" "2J.bin"},
+       {{"x\t", "x\x07y"},
+        {"\t", "\x07"},
+        {"\t", "\r\nxy\\x9b2J  \r\n" + load_prompt_shown + "xy"}}},
+      {"an escape sequence", {"x\x1B]52;c;aGVq\x07.bin"},
+       {{"x\t", "x\x07"},
+        {"\t", "\r\nx\\x1b]52;c;aGVq\\x07  \r\n" + load_prompt_shown + "x"}}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    temp_folder folder;
+    use_plain_line_editor(folder);
+    for (const std::string& file : c.files) write_file(folder / file, "");
+    terminal_session t;
+    start(t, folder, "C.UTF-8");
+    std::vector<step> steps{{"", menu_shown}, {"1\r", "1\r\n" + load_prompt_shown}};
+    steps.insert(steps.end(), c.steps.begin(), c.steps.end());
+    const std::string screen = run_steps(t, steps);
+    t.type(std::string(ctrl_u) + ctrl_d);
+    EXPECT_TRUE(t.shows(menu_shown));
+    t.type(ctrl_d);
+    EXPECT_TRUE(exited_with_0(t.ended()));
+    EXPECT_EQ(t.screen.substr(0, screen.size()), screen);
+    EXPECT_EQ(t.screen.find('\x9B'), std::string::npos);
+    EXPECT_EQ(t.screen.find("\x1B]52"), std::string::npos);
+  }
+}
+
+// A byte that is not part of a well-formed UTF-8 character, typed at a
+// UTF-8 terminal, stays where it was typed, in its line, as a piped line
+// keeps it; none is dropped or carried into the next line.
+TEST(terminal, a_byte_that_is_not_utf8_stays_in_its_line) {
+  const std::vector<std::string> lines{"hej d\xE5", "\xC3", "\xE2\x82x a\xF0\x9F\x98"};
+  temp_folder folder;
+  terminal_session t;
+  start(t, folder, "C.UTF-8");
+  ASSERT_TRUE(testing::begin_conversation(t));
+  t.type(lines[0] + "\r");
+  EXPECT_TRUE(t.shows(bold(">hej d\xC3\xA5") + "\r\n"));
+  EXPECT_TRUE(t.shows(">"));
+  t.type(lines[1] + "\r");
+  EXPECT_TRUE(t.shows(bold(">?") + "\r\n\r\n"));
+  EXPECT_TRUE(t.shows(">"));
+  t.type(lines[2] + "\r");
+  EXPECT_TRUE(t.shows(bold(">?") + "\r\n"));
+  EXPECT_TRUE(t.shows("\x1B[0m\r\n"));
+  EXPECT_TRUE(t.shows(">"));
+  t.type("avsluta\r");
+  EXPECT_TRUE(t.shows(save_prompt_line));
+  t.type("minne\r");
+  EXPECT_TRUE(t.shows("Sparade"));
+  EXPECT_TRUE(exited_with_0(t.ended()));
+
+  // The same lines from a pipe, as bytes.
+  temp_folder piped;
+  std::string script = "2\n";
+  for (const std::string& line : lines) script += line + "\n";
+  testing::run_samtal(piped.path, script + "avsluta\nminne\n");
+  EXPECT_EQ(read_file(folder / "minne.bin"), read_file(piped / "minne.bin"));
+  EXPECT_NE(read_file(folder / "minne.bin").find("d\xE5"), std::string::npos);
 }
 
 }  // namespace

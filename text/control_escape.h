@@ -9,6 +9,7 @@
 #ifndef SAMTAL_TEXT_CONTROL_ESCAPE_H
 #define SAMTAL_TEXT_CONTROL_ESCAPE_H
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -24,6 +25,22 @@ void append_escape(unsigned char byte, std::string& out);
 // Appends `text` with every control byte escaped and every other byte as
 // it is.
 void escape_controls(std::string_view text, std::string& out);
+
+// Text in the locale's encoding, such as a file's name: UTF-8 when `utf8`,
+// else a byte a character. Its control characters are the control bytes
+// that stand for themselves (under UTF-8: a character below U+0080, or a
+// byte that is not part of a well-formed character) and, under UTF-8, the C1
+// controls U+0080-U+009F, two bytes each. The bytes of a letter such as "Ö"
+// (C3 96) are no control, though 96 alone is one.
+//
+// The offset of the first control character of `text` at or after `from`;
+// npos when there is none.
+std::size_t find_locale_control(std::string_view text, bool utf8,
+                                std::size_t from = 0);
+
+// Appends `text` with every byte of its control characters escaped and
+// every other byte as it is.
+void escape_locale_controls(std::string_view text, bool utf8, std::string& out);
 
 }  // namespace samtal
 

@@ -27,5 +27,35 @@ TEST(control_escape, controls_and_only_controls_are_escaped) {
   EXPECT_EQ(controls, 32 + 1 + 32);
 }
 
+// Names in the locale's encoding: under UTF-8 a letter's continuation
+// bytes are no controls, U+0080-U+009F are, and so is a C1 byte that stands
+// alone; a byte a character, every C1 byte is one.
+TEST(control_escape, a_locale_s_control_characters_are_escaped) {
+  const struct {
+    std::string text;
+    bool utf8;
+    std::string shown;
+    std::size_t first;  // the first control character
+  } cases[] = {
+      {"\xC3\x96ppna", true, "\xC3\x96ppna", std::string::npos},
+      {"\xD0\xBC\xD0\xB0\xD0\xBC\xD0\xB0", true, "\xD0\xBC\xD0\xB0\xD0\xBC\xD0\xB0", std::string::npos},
+      {"a\xC2\x9B" "2J", true, "a\\xc2\\x9b2J", 1},
+      {"a\x9B" "2J", true, "a\\x9b2J", 1},
+      {"\xC3\xA5\x1B]52;c;\x07", true, "\xC3\xA5\\x1b]52;c;\\x07", 2},
+      {"bl\xE5\t", true, "bl\xE5\\t", 3},  // E5 alone is not UTF-8, and no control
+      {"\xC2\xA0\xC2\x85", true, "\xC2\xA0\\xc2\\x85", 2},
+      {"\xC3\x96ppna", false, "\xC3\\x96ppna", 1},
+      {"a\x9B" "2J\x7F", false, "a\\x9b2J\\x7f", 1},
+      {"bl\xE5", false, "bl\xE5", std::string::npos},
+  };
+  for (const auto& c : cases) {
+    std::string out;
+    escape_locale_controls(c.text, c.utf8, out);
+    EXPECT_EQ(out, c.shown) << c.text;
+    EXPECT_EQ(find_locale_control(c.text, c.utf8), c.first) << c.text;
+  }
+  EXPECT_EQ(find_locale_control("a\x01\xC3\x96\x02", true, 2), 4u);
+}
+
 }  // namespace
 }  // namespace samtal

@@ -1,0 +1,25 @@
+// The rescue save: when the program has to end in the middle of a
+// conversation, or at the save prompt after it (its terminal gone, or a
+// SIGHUP or SIGTERM), what the conversation taught is not lost. The whole
+// memory goes to a new file, as a text editor keeps an unsaved buffer on a
+// hang-up: NAME.autosparad.bin beside the memory's name NAME, folders
+// included, or samtal.autosparad.bin in the current folder when the run has
+// no name; where that file is there, NAME.autosparad.1.bin,
+// NAME.autosparad.2.bin, and so on, never over an existing file. As every
+// save, all or nothing.
+#ifndef SAMTAL_CONSOLE_RESCUE_SAVE_H
+#define SAMTAL_CONSOLE_RESCUE_SAVE_H
+
+#include <string>
+
+namespace samtal {
+
+// Saves every node from memory_root to the rescue file of the memory named
+// `current` (without ".bin"; empty for none) and appends to `line` what
+// standard error is to say of it, in the locale's encoding: where it went or
+// that it failed, with a line feed. True when saved.
+bool rescue_memory(const std::string& current, std::string& line);
+
+}  // namespace samtal
+
+#endif

@@ -1,0 +1,283 @@
+// What a conversation taught is saved to a rescue file when the program has
+// to end before it is saved: its terminal closed or hung up (SIGHUP), or
+// SIGTERM, in the conversation or at the save prompt after it. The real
+// program runs at a pseudo-terminal that is its controlling terminal, as at
+// a user's, and on pipes; the rescue file's bytes, the line on standard
+// error and how the program ended are checked, and that no file that was
+// there changes.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <csignal>
+#include <string>
+#include <vector>
+
+#include "memory_file/record_format.h"
+#include "posix/file_io.h"
+#include "tests/program_texts.h"
+#include "tests/run_program.h"
+#include "tests/terminal_session.h"
+#include "tests/test_memory.h"
+
+namespace samtal {
+namespace {
+
+using testing::ended_by;
+using testing::exited_with;
+using testing::folder_entries;
+using testing::read_file;
+using testing::record;
+using testing::run_steps;
+using testing::start;
+using testing::step;
+using testing::temp_folder;
+using testing::terminal_session;
+using testing::write_file;
+
+const std::string menu_shown =
+    "\r\nVad vill du g\xC3\xB6ra?\r\n1.\xC3\x96ppna fil\r\n2.Prata\r\n3.Spara\r\n"
+    "4.Avsluta\r\n:";
+const std::string hint_shown = "(Skriv avsluta f\xC3\xB6r att sluta prata.)";
+const std::string save_prompt_line = "Vart vill du spara? Skriv filnamn utan \xC3\xA4ndelse:";
+
+std::string bold(const std::string& text) { return "\x1B[1m" + text + "\x1B[0m"; }
+
+// The first steps of every session here: a conversation that teaches 'hej',
+// answered by 'ok', and waits for the user to open the next exchange.
+std::vector<step> conversation_steps() {
+  return {
+      {"", menu_shown},
+      {"2\r", "2\r\n" + hint_shown + "\r\n>"},
+      {"hej\r", "hej\r\n" + bold(">?") + "\r\n" + bold(">hej") + "\r\n>"},
+      {"ok\r", "ok\r\n" + bold(">?") + "\r\n\r\n>"},
+  };
+}
+
+const std::string taught = record(first_key, "hej") + record(reply_key(first_key), "ok");
+
+// The files in `folder` and in its folder "sub", those in "sub" named with
+// their folder.
+std::vector<std::string> files_in(const temp_folder& folder) {
+  std::vector<std::string> files = folder_entries(folder.path);
+  if (testing::file_exists(folder / "sub")) {
+    for (const std::string& name : folder_entries(folder / "sub")) files.push_back("sub/" + name);
+  }
+  std::sort(files.begin(), files.end());
+  return files;
+}
+
+// What is still to be read from the pipe `fd`, up to its end.
+std::string everything_left(int fd) {
+  std::string bytes;
+  char buffer[4096];
+  for (ssize_t n; (n = ::read(fd, buffer, sizeof buffer)) > 0;) {
+    bytes.append(buffer, static_cast<std::size_t>(n));
+  }
+  return bytes;
+}
+
+enum class ending { hang_up_signal, termination, terminal_closed };
+
+TEST(rescue_save, a_hang_up_or_sigterm_saves_what_the_conversation_taught) {
+  const struct {
+    const char* what;
+    std::vector<std::string> arguments;  // the memory's name given at start
+    bool at_save_prompt;                 // else in the conversation
+    ending how;
+    bool hang_ups_ignored;               // as under nohup
+    std::vector<std::string> there_before;
+    std::string rescue;  // where the memory is to go
+  } cases[] = {
+      {"SIGHUP in a conversation", {"minne"}, false, ending::hang_up_signal, false, {},
+       "minne.autosparad.bin"},
+      {"SIGTERM in a conversation, no name", {}, false, ending::termination, false, {},
+       "samtal.autosparad.bin"},
+      {"SIGTERM at the save prompt, a name in a folder", {"sub/minne"}, true,
+       ending::termination, false, {"sub/minne.autosparad.bin"},
+       "sub/minne.autosparad.1.bin"},
+      {"SIGHUP at the save prompt", {"minne.bin"}, true, ending::hang_up_signal, false,
+       {"minne.autosparad.bin", "minne.autosparad.1.bin"}, "minne.autosparad.2.bin"},
+      {"the terminal closed in a conversation", {"minne"}, false, ending::terminal_closed,
+       false, {}, "minne.autosparad.bin"},
+      {"the terminal closed at the save prompt", {}, true, ending::terminal_closed, false,
+       {"samtal.autosparad.bin"}, "samtal.autosparad.1.bin"},
+      {"the terminal closed in a conversation, hang-ups ignored", {"minne"}, false,
+       ending::terminal_closed, true, {}, "minne.autosparad.bin"},
+      {"the terminal closed at the save prompt, hang-ups ignored", {"sub/minne"}, true,
+       ending::terminal_closed, true, {}, "sub/minne.autosparad.bin"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    temp_folder folder;
+    testing::use_plain_line_editor(folder);
+    ASSERT_EQ(::mkdir((folder / "sub").c_str(), 0755), 0);
+    for (const std::string& name : c.there_before) write_file(folder / name, "gammal");
+    terminal_session t;
+    testing::program_start how;
+    how.arguments = c.arguments;
+    if (c.hang_ups_ignored) how.ignored_signal = SIGHUP;
+    start(t, folder, how);
+    std::vector<step> steps = conversation_steps();
+    if (c.at_save_prompt) {
+      std::string offered = c.arguments.empty() ? "" : c.arguments[0];
+      if (offered.ends_with(".bin")) offered.resize(offered.size() - 4);
+      steps.push_back({"avsluta\r", "avsluta\r\n\r\n" + save_prompt_line + offered});
+    }
+    const std::string screen = run_steps(t, steps);
+    ASSERT_EQ(t.screen, screen);
+
+    int status = 0;
+    if (c.how == ending::terminal_closed) {
+      status = t.hang_up();
+      EXPECT_TRUE(c.hang_ups_ignored ? exited_with(status, 1) : ended_by(status, SIGHUP))
+          << status;
+    } else {
+      const int signal = c.how == ending::termination ? SIGTERM : SIGHUP;
+      ::kill(t.child, signal);
+      status = t.ended();
+      EXPECT_TRUE(ended_by(status, signal)) << status;
+      // The line the cursor was left in is ended, and the line on standard
+      // error says where the memory went.
+      EXPECT_EQ(t.screen.substr(screen.size()),
+                "\r\nsamtal: sparade 2 noder i " + c.rescue + "\r\n");
+    }
+    EXPECT_EQ(read_file(folder / c.rescue), taught);
+    std::vector<std::string> files{".inputrc", "sub", c.rescue};
+    files.insert(files.end(), c.there_before.begin(), c.there_before.end());
+    std::sort(files.begin(), files.end());
+    EXPECT_EQ(files_in(folder), files);
+    for (const std::string& name : c.there_before) {
+      EXPECT_EQ(read_file(folder / name), "gammal") << name;
+    }
+  }
+}
+
+// A signal that comes while the program works on a line is kept and acted
+// on at its next read. Here the program is still writing an answer far
+// larger than the terminal holds, which the test does not read on, when
+// Ctrl-C is typed or the signal sent: Ctrl-C then ends the conversation as
+// the quit word does, and SIGHUP and SIGTERM save to the rescue file.
+TEST(rescue_save, a_signal_while_a_line_is_worked_on_is_acted_on_at_the_next_read) {
+  const std::string long_answer(512 * 1024, 'x');
+  const struct {
+    const char* what;
+    int signal;  // sent; 0: Ctrl-C typed
+  } cases[] = {{"Ctrl-C", 0}, {"SIGTERM", SIGTERM}, {"SIGHUP", SIGHUP}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    temp_folder folder;
+    testing::run_samtal(folder.path, "2\nhej\n" + long_answer + "\navsluta\nminne\n");
+    const std::string memory = read_file(folder / "minne.bin");
+    terminal_session t;
+    testing::program_start how;
+    how.arguments = {"minne"};
+    start(t, folder, how);
+    ASSERT_TRUE(testing::begin_conversation(t));
+    t.type("hej\r");
+    ASSERT_TRUE(t.shows("\x1B[1m>" + std::string(1000, 'x')));
+    if (c.signal == 0) {
+      t.type("\x03");
+    } else {
+      ::kill(t.child, c.signal);
+    }
+    if (c.signal == 0) {
+      EXPECT_TRUE(t.shows(save_prompt_line + "minne"));
+      t.type("\r");
+      EXPECT_TRUE(t.shows("Sparade 131073 noder\r\nHej d\xC3\xA5!\r\n"));
+      EXPECT_TRUE(exited_with(t.ended(), 0));
+      EXPECT_TRUE(read_file(folder / "minne.bin") == memory);
+      EXPECT_EQ(folder_entries(folder.path),
+                (std::vector<std::string>{"minne.bin", "minne.bin~"}));
+    } else {
+      EXPECT_TRUE(t.shows("samtal: sparade 131073 noder i minne.autosparad.bin\r\n"));
+      EXPECT_TRUE(ended_by(t.ended(), c.signal));
+      EXPECT_TRUE(read_file(folder / "minne.autosparad.bin") == memory);
+      EXPECT_EQ(folder_entries(folder.path),
+                (std::vector<std::string>{"minne.autosparad.bin", "minne.bin"}));
+    }
+  }
+}
+
+// A memory beyond the format's limit goes to the rescue file with its
+// trailer, byte for byte as a save after the conversation writes it.
+TEST(rescue_save, a_memory_beyond_the_format_s_limit_is_rescued_whole) {
+  std::string long_line;
+  for (int i = 0; long_line.size() < 150; ++i) long_line += "ord" + std::to_string(i) + " ";
+  temp_folder piped;
+  testing::run_samtal(piped.path, "2\n" + long_line + "\navsluta\nminne\n");
+  const std::string saved = read_file(piped / "minne.bin");
+  ASSERT_EQ(saved.substr(saved.size() - 4), "sam1");
+
+  temp_folder folder;
+  terminal_session t;
+  start(t, folder, "C.UTF-8");
+  ASSERT_TRUE(testing::begin_conversation(t));
+  t.type(long_line + "\r");
+  EXPECT_TRUE(t.shows(bold(">?") + "\r\n"));
+  EXPECT_TRUE(t.shows("\x1B[0m\r\n"));
+  EXPECT_TRUE(t.shows(">"));
+  ::kill(t.child, SIGTERM);
+  EXPECT_TRUE(t.shows("samtal: sparade 38 noder i samtal.autosparad.bin\r\n"));
+  EXPECT_TRUE(ended_by(t.ended(), SIGTERM));
+  EXPECT_EQ(read_file(folder / "samtal.autosparad.bin"), saved);
+  EXPECT_EQ(testing::run_command(folder.path, SAMTAL_MINNE_PROGRAM,
+                                 {"kontrollera", "samtal.autosparad.bin"})
+                .exit_status,
+            0);
+}
+
+// Piped, a SIGTERM in a conversation saves to the rescue file too; what
+// standard output has shown until then are the plain bytes of any piped
+// run, and standard error has the line.
+TEST(rescue_save, sigterm_in_a_piped_conversation_saves_what_it_taught) {
+  temp_folder folder;
+  int input[2], output[2], errors[2];
+  ASSERT_EQ(::pipe(input), 0);
+  ASSERT_EQ(::pipe(output), 0);
+  ASSERT_EQ(::pipe(errors), 0);
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    ::dup2(input[0], 0);
+    ::dup2(output[1], 1);
+    ::dup2(errors[1], 2);
+    for (const int fd : {input[0], input[1], output[0], output[1], errors[0], errors[1]}) {
+      ::close(fd);
+    }
+    for (const int s : {SIGINT, SIGTERM, SIGHUP}) std::signal(s, SIG_DFL);
+    ::setenv("LC_ALL", "C", 1);
+    if (::chdir(folder.path.c_str()) != 0) ::_exit(127);
+    ::execl(SAMTAL_PROGRAM, "samtal", static_cast<char*>(nullptr));
+    ::_exit(127);
+  }
+  ::close(input[0]);
+  ::close(output[1]);
+  ::close(errors[1]);
+  using namespace testing::texts;
+  const std::string before_signal = menu + prompt + no_reply + ">hej" + prompt;
+  ASSERT_TRUE(write_all(input[1], "2\nhej\n"));
+  std::string shown;
+  while (shown.size() < before_signal.size()) {
+    char buffer[4096];
+    const ssize_t n = ::read(output[0], buffer, sizeof buffer);
+    if (n <= 0) break;
+    shown.append(buffer, static_cast<std::size_t>(n));
+  }
+  ::kill(child, SIGTERM);
+  shown += everything_left(output[0]);
+  const std::string said = everything_left(errors[0]);
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  ::close(input[1]);
+  EXPECT_TRUE(ended_by(status, SIGTERM)) << status;
+  EXPECT_EQ(shown, before_signal);
+  EXPECT_EQ(said, "samtal: sparade 1 noder i samtal.autosparad.bin\n");
+  EXPECT_EQ(read_file(folder / "samtal.autosparad.bin"), record(first_key, "hej"));
+}
+
+}  // namespace
+}  // namespace samtal
