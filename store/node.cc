@@ -8,8 +8,6 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "store/list_index.h"
-
 namespace samtal {
 
 link memory_root = no_node;
@@ -32,6 +30,7 @@ constexpr std::size_t smallest_arena = std::size_t{64} << 20;
 std::uint64_t arena_nodes = 0;  // nodes the reserved address space holds
 std::uint64_t usable_nodes = 0;  // of them, in regions taken into use
 std::uint64_t used_nodes = 1;    // node 0 stands for no_node
+std::uint64_t generation = 0;
 
 [[noreturn]] void out_of_memory() {
   // Nothing sensible can go on without memory for the next node.
@@ -90,10 +89,12 @@ node_ref new_node() {
 
 void reuse_all_nodes() {
   memory_root = no_node;
-  drop_list_indexes();
+  ++generation;
   if (node_arena == nullptr) return;
   std::memset(node_arena + 1, 0, static_cast<std::size_t>(used_nodes - 1) * sizeof(node));
   used_nodes = 1;
 }
+
+std::uint64_t node_generation() { return generation; }
 
 }  // namespace samtal

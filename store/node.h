@@ -59,6 +59,11 @@ node_ref new_node();
 // into the old nodes may be used afterwards.
 void reuse_all_nodes();
 
+// How many times reuse_all_nodes has forgotten every node. Whatever keeps
+// references or links into the nodes beside them (a cache) holds only while
+// this stays the same.
+std::uint64_t node_generation();
+
 }  // namespace samtal
 
 #endif
