@@ -99,6 +99,30 @@ std::string generated_memory_file(std::uint64_t nodes, std::uint32_t seed,
   return {writer.bytes.begin(), writer.bytes.end()};
 }
 
+void generate_list(std::uint64_t sentences, std::uint32_t seed) {
+  random_numbers random{seed};
+  link* end = &memory_root;
+  for (std::uint64_t i = 0; i < sentences; ++i) {
+    std::string text = std::to_string(i) + ' ';
+    const std::size_t chunks = std::max<std::size_t>(
+        1 + random.below(3), (text.size() + 3) / 4);
+    const std::size_t size = std::max(4 * (chunks - 1) + 1 + random.below(4),
+                                      text.size() + 1);
+    text += some_words(random, size - text.size());
+    text.resize(size);
+    add_sentence(end, text);
+    end = &node_at(*end)->sibling;
+  }
+}
+
+std::string generated_list_file(std::uint64_t sentences, std::uint32_t seed) {
+  generate_list(sentences, seed);
+  record_writer writer;
+  write_contents(writer, memory_root);
+  reuse_all_nodes();
+  return {writer.bytes.begin(), writer.bytes.end()};
+}
+
 std::string generated_script(std::uint64_t lines, std::uint64_t distinct,
                              const std::string& name, std::uint32_t seed) {
   random_numbers random{seed};
