@@ -63,6 +63,16 @@ std::string memory_file_name(std::uint64_t nodes, bool deep) {
   return name;
 }
 
+std::string list_file_name(std::uint64_t sentences) {
+  static std::map<std::uint64_t, std::string> made;
+  auto& name = made[sentences];
+  if (name.empty()) {
+    name = bench_folder() + "/list-" + std::to_string(sentences);
+    write_whole(name + ".bin", generated_list_file(sentences, 1));
+  }
+  return name;
+}
+
 std::uint64_t resident_bytes() {
   long pages = 0, resident = 0;
   if (std::FILE* f = std::fopen("/proc/self/statm", "r")) {

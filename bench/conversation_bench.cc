@@ -74,6 +74,22 @@ void program_load(benchmark::State& state) {
       static_cast<double>(nodes), benchmark::Counter::kIsIterationInvariantRate);
 }
 
+// The program started with a top-level list of range(0) sentences loaded
+// from a file, then range(1): 0, ended at the menu; 1, one line typed in a
+// conversation, which indexes the whole list, is filed and answered, and the
+// input ends. The difference is what the first answer costs.
+void program_first_answer(benchmark::State& state) {
+  const auto sentences = static_cast<std::uint64_t>(state.range(0));
+  const bool talk = state.range(1) != 0;
+  const std::string name = list_file_name(sentences);
+  const std::string script =
+      write_script("list-" + std::to_string(sentences) + (talk ? "-talk" : "-quit"),
+                   "1\n" + name + (talk ? "\n2\nhej\n" : "\n4\n"));
+  for (auto _ : state) {
+    if (!run(SAMTAL_PROGRAM, script)) state.SkipWithError("the program failed");
+  }
+}
+
 void program_start(benchmark::State& state) {
   const std::string script = write_script("quit", "4\n");
   for (auto _ : state) {
@@ -87,6 +103,8 @@ BENCHMARK_CAPTURE(conversation, indexed, SAMTAL_PROGRAM)
 BENCHMARK_CAPTURE(conversation, scan, SAMTAL_SCANNING_PROGRAM)
     ->Args({10'000, 5'000})->Args({40'000, 20'000})
     ->Iterations(3)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(program_first_answer)->Args({3'000'000, 0})->Args({3'000'000, 1})
+    ->Iterations(5)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(program_start)->Iterations(20)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(program_load)->Arg(5'000'000)
     ->Iterations(5)->UseRealTime()->Unit(benchmark::kMillisecond);

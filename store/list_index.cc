@@ -105,6 +105,33 @@ void add(list_index& index, node_ref first, std::uint32_t hash) {
   }
 }
 
+// Adds the sentences from `from` to the end of the list, for which the index
+// has room. In a long list the slot a sentence goes to is most often not in
+// the processor's cache, so each sentence's slot is fetched while the ones
+// hashed before it are added.
+void add_all(list_index& index, node_ref from) {
+  constexpr std::size_t ahead = 32;  // a power of two
+  struct hashed {
+    node_ref first;
+    std::uint32_t hash;
+  };
+  hashed waiting[ahead];
+  std::size_t hashed_count = 0, added_count = 0;
+  for (node_ref n = from; n != no_node; n = node_at(n)->sibling) {
+    const std::uint32_t hash = sentence_hash(n);
+    __builtin_prefetch(&index.slots[first_slot(index, hash)]);
+    if (hashed_count - added_count == ahead) {
+      const hashed& oldest = waiting[added_count++ % ahead];
+      add(index, oldest.first, oldest.hash);
+    }
+    waiting[hashed_count++ % ahead] = {n, hash};
+  }
+  while (added_count < hashed_count) {
+    const hashed& oldest = waiting[added_count++ % ahead];
+    add(index, oldest.first, oldest.hash);
+  }
+}
+
 // The last chunk's link of the earliest sentence of the indexed list equal
 // to `text`, whose hash is `hash`; null when there is none.
 link* find(list_index& index, link* list, std::string_view text, std::uint32_t hash) {
@@ -147,9 +174,7 @@ list_index& complete_index(link* list) {
   for (node_ref n = from; n != no_node; n = node_at(n)->sibling) ++more;
   if (more != 0) {
     make_room(index, more);
-    for (node_ref n = from; n != no_node; n = node_at(n)->sibling) {
-      add(index, n, sentence_hash(n));
-    }
+    add_all(index, from);
   }
   index.last = index.firsts.back();
   return index;
