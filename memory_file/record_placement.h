@@ -7,9 +7,9 @@
 // expectations; one that fits nowhere up to the top ends the reading, and the
 // records after it are ignored.
 //
-// Pending nodes live on an explicit stack, so files of any shape are read
-// without deep calls. After its reply test a node has nothing left to test,
-// so its reply takes over its place on the stack.
+// Pending nodes live on an explicit stack (pending_stack.h), so files of any
+// shape are read without deep calls. After its reply test a node has nothing
+// left to test, so its reply takes over its place on the stack.
 //
 // The reader (and through it the tool) and the out-of-place count place
 // records by their keys with this one template, so the count agrees with
@@ -17,9 +17,9 @@
 #ifndef SAMTAL_MEMORY_FILE_RECORD_PLACEMENT_H
 #define SAMTAL_MEMORY_FILE_RECORD_PLACEMENT_H
 
-#include <vector>
-
+#include "memory_file/pending_stack.h"
 #include "memory_file/record_format.h"
+#include "store/node.h"
 
 namespace samtal {
 
@@ -45,60 +45,64 @@ auto* child_link(Node& n, link_kind kind) {
   return &n.reply;
 }
 
-// Places the record announced by `key` at `root` and everything that follows
-// it. The caller's `place` does the reading:
-//   bool place.enter(Frame& at, double& lookahead)
-//     takes the announced record at `at` and reads the key after it; false
+// Places the record announced by `key` at `root` and everything that
+// follows it. The caller's `place` does the reading:
+//   bool place.enter(Place::place_type at, node_ref& made, double& lookahead)
+//     takes the announced record at `at`, and reads the key after it; false
 //     when there is none or it is not a lookahead key (the reading ends);
-//   Frame place.child(const Frame& parent, link_kind kind)
-//     where the parent's sibling, next or reply goes.
+//     `made` is what the records that hang from it are placed by;
+//   Place::place_type place.child(node_ref made, link_kind kind)
+//     where the sibling, next or reply of what enter made goes.
 // Returns the first lookahead that no test took, or 0.0 when the reading
 // ended (which no expectation ever equals).
-template <class Frame, class Place>
-double place_records(Frame root, double key, Place& place) {
+template <class Place>
+double place_records(typename Place::place_type root, double key, Place& place) {
+  // The pending nodes: what enter made of each, how many of the sibling,
+  // next and reply tests it has made, and its key.
   struct pending {
-    Frame at;
-    double key;
-    int tested;  // how many of the sibling, next and reply tests are made
+    node_ref made;
+    unsigned char tested;
   };
-  std::vector<pending> stack;
-  stack.reserve(64);
+  pending_stack<pending> memory;
+  auto stack = memory.start();
   double lookahead = 0.0;
-  if (!place.enter(root, lookahead)) return 0.0;
-  stack.push_back({root, key, 0});
+  node_ref made = no_node;
+  if (!place.enter(root, made, lookahead)) return 0.0;
+  stack.push({made, 0}, key);
   for (;;) {
-    pending& top = stack.back();
+    pending& top = stack.top();
+    const double top_key = stack.top_key();
+    const node_ref parent = top.made;
+    const double announced = lookahead;
     // The tests not yet made, in order; each calls `child` with its own
     // kind, so that the kind is known where the call is inlined.
-    Frame at;
+    bool entered;
     switch (top.tested) {
       case 0:
-        if (lookahead == sibling_key(top.key)) {
+        if (lookahead == sibling_key(top_key)) {
           top.tested = 1;
-          at = place.child(top.at, link_kind::sibling);
+          entered = place.enter(place.child(parent, link_kind::sibling), made, lookahead);
           break;
         }
         [[fallthrough]];
       case 1:
-        if (lookahead == next_key(top.key)) {
+        if (lookahead == next_key(top_key)) {
           top.tested = 2;
-          at = place.child(top.at, link_kind::next);
+          entered = place.enter(place.child(parent, link_kind::next), made, lookahead);
           break;
         }
         [[fallthrough]];
       default:
-        if (lookahead == reply_key(top.key)) {
-          at = place.child(top.at, link_kind::reply);
-          stack.pop_back();
+        stack.pop();
+        if (lookahead == reply_key(top_key)) {
+          entered = place.enter(place.child(parent, link_kind::reply), made, lookahead);
           break;
         }
-        stack.pop_back();
         if (stack.empty()) return lookahead;
         continue;
     }
-    const double announced = lookahead;
-    if (!place.enter(at, lookahead)) return 0.0;
-    stack.push_back({at, announced, 0});
+    if (!entered) return 0.0;
+    stack.push({made, 0}, announced);
   }
 }
 

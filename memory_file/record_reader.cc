@@ -40,13 +40,15 @@ bool refill(record_reader& reader) {
 
 // Placing records by their keys, building a node for each.
 struct key_placement {
+  using place_type = link*;  // the empty link a record goes to
+
   record_reader& reader;
 
   // Takes the record just announced at the empty link `at` and reads the
   // key after it into `lookahead`; false when there is none or it is not a
   // lookahead key (the reading ends).
-  bool enter(link* at, double& lookahead) {
-    const node_ref made = new_node();
+  bool enter(link* at, node_ref& made, double& lookahead) {
+    made = new_node();
     node* n = node_at(made);
     *at = made;
     if (reader.size - reader.pos >= record_size) {
@@ -62,8 +64,8 @@ struct key_placement {
     return is_lookahead_key(lookahead);
   }
 
-  static link* child(link* at, link_kind kind) {
-    return child_link(*node_at(*at), kind);
+  static link* child(node_ref made, link_kind kind) {
+    return child_link(*node_at(made), kind);
   }
 };
 
@@ -71,15 +73,13 @@ struct key_placement {
 // record's key against the one its place gives it: one pass over the
 // records does both.
 struct shape_placement {
-  struct frame {
-    link* at;      // the empty link the record goes to
-    double key;    // the key the record must have there
-  };
-
+  static constexpr bool checks_keys = true;
   record_reader& reader;
   std::uint64_t entered = 0;  // records taken, the one whose key failed too
 
-  bool enter(const frame& place) {
+  // Takes the next record at the empty link `at`, where its key must be
+  // `key`.
+  bool enter(link* at, double key) {
     ++entered;
     unsigned char bytes[record_size];
     const unsigned char* record = bytes;
@@ -89,15 +89,15 @@ struct shape_placement {
     } else if (read_bytes(reader, bytes, record_size) != record_size) {
       return false;
     }
-    if (decode_key(record) != place.key) return false;
+    if (decode_key(record) != key) return false;
     const node_ref made = new_node();
     std::memcpy(node_at(made)->text, record + key_size, node_text_size);
-    *place.at = made;
+    *at = made;
     return true;
   }
 
-  static frame child(const frame& parent, link_kind kind) {
-    return {child_link(*node_at(*parent.at), kind), derived_key(parent.key, kind)};
+  static link* child(link* parent, link_kind kind) {
+    return child_link(*node_at(*parent), kind);
   }
 };
 
@@ -173,7 +173,7 @@ bool read_shaped_nodes(record_reader& reader, link* at, double key,
                        std::uint64_t& failed_record) {
   link built = no_node;
   shape_placement place{reader};
-  if (!place_by_shape(shape, records, shape_placement::frame{&built, key}, place)) {
+  if (!place_by_shape(shape, records, &built, key, place)) {
     failed_record = place.entered - 1;
     return false;
   }

@@ -52,7 +52,7 @@ std::uint64_t write_node(record_writer& writer, node_ref first,
   std::uint64_t written = 0;
   double largest = writer.largest_key;
   record_walk walk;
-  start_walk(walk, node_at(first), key);
+  start_walk(walk, first, key);
   for (walk_step step; !writer.failed && next_record(walk, step);) {
     ++written;
     largest = std::max(largest, step.key);
