@@ -76,6 +76,7 @@ void generate_memory(std::uint64_t nodes, std::uint32_t seed, unsigned deepest) 
       std::string text = some_words(random, size);
       text.resize(size);
       link* last = add_sentence(end, text);
+      if (last == nullptr) std::abort();  // no memory for the nodes
       end = &node_at(*end)->sibling;
       left -= chunks;
       const unsigned last_depth = first_depth + static_cast<unsigned>(chunks) - 1;
@@ -110,7 +111,7 @@ void generate_list(std::uint64_t sentences, std::uint32_t seed) {
                                       text.size() + 1);
     text += some_words(random, size - text.size());
     text.resize(size);
-    add_sentence(end, text);
+    if (add_sentence(end, text) == nullptr) std::abort();
     end = &node_at(*end)->sibling;
   }
 }

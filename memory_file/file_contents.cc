@@ -22,6 +22,15 @@ contents_written write_contents(record_writer& writer, node_ref first) {
 
 void read_contents(record_reader& reader, link* at, contents_read& read) {
   read = contents_read();
+  const std::uint64_t mark = next_node_number();
+  const std::uint64_t refused = nodes_refused();
+  const auto ran_out = [&] {
+    if (nodes_refused() == refused) return false;
+    *at = no_node;
+    give_back_nodes(mark);
+    read.out_of_nodes = true;
+    return true;
+  };
   trailer& found = read.found;
   check_trailer(reader, found);
   if (found.state == trailer_state::valid) {
@@ -31,6 +40,10 @@ void read_contents(record_reader& reader, link* at, contents_read& read) {
       read.first_key = found.first_key;
       return;
     }
+    if (ran_out()) return;
+    // The nodes of the records read before the one whose key failed are
+    // handed out again to the reading by keys.
+    give_back_nodes(mark);
     found.state = trailer_state::faulty;
     found.fault = trailer_fault::key;
     found.shape.clear();
@@ -39,6 +52,7 @@ void read_contents(record_reader& reader, link* at, contents_read& read) {
   read.first_key_read = read_key(reader, read.first_key);
   if (read.first_key_read && read.first_key > 0.0) {
     read_node(reader, at, read.first_key);
+    ran_out();
   }
 }
 

@@ -49,6 +49,7 @@ struct key_placement {
   // lookahead key (the reading ends).
   bool enter(link* at, node_ref& made, double& lookahead) {
     made = new_node();
+    if (made == no_node) return false;
     node* n = node_at(made);
     *at = made;
     if (reader.size - reader.pos >= record_size) {
@@ -91,6 +92,7 @@ struct shape_placement {
     }
     if (decode_key(record) != key) return false;
     const node_ref made = new_node();
+    if (made == no_node) return false;
     std::memcpy(node_at(made)->text, record + key_size, node_text_size);
     *at = made;
     return true;

@@ -11,17 +11,30 @@ std::string_view chunk_text(const node& n) {
   return {n.text, size};
 }
 
+// The chain is made apart and stored at `at` once it is whole, so that a
+// sentence is either stored whole or not at all.
 link* add_sentence(link* at, std::string_view text) {
+  const std::uint64_t mark = next_node_number();
+  node_ref first = no_node;
+  node_ref last_chunk = no_node;
   link* last = at;
   for (std::size_t p = 0; p < text.size(); p += chunk_size) {
     const node_ref made = new_node();
-    node* chunk = node_at(made);
+    if (made == no_node) {
+      give_back_nodes(mark);
+      return nullptr;
+    }
     const std::string_view piece = text.substr(p, chunk_size);
-    std::memcpy(chunk->text, piece.data(), piece.size());
-    *at = made;
-    last = at;
-    at = &chunk->next;
+    std::memcpy(node_at(made)->text, piece.data(), piece.size());
+    if (last_chunk == no_node) {
+      first = made;
+    } else {
+      last = &node_at(last_chunk)->next;
+      *last = made;
+    }
+    last_chunk = made;
   }
+  *at = first;
   return last;
 }
 

@@ -16,7 +16,8 @@ std::string_view chunk_text(const node& n);
 
 // Stores `text` (non-empty, no NUL) as a new chain of nodes of four
 // characters each (the last may hold fewer) at the empty link `at`; returns
-// the link that holds the last chunk.
+// the link that holds the last chunk. When the nodes cannot all be had,
+// nothing is stored and null comes back.
 link* add_sentence(link* at, std::string_view text);
 
 // `at` holds the first chunk of a sentence. Returns the link of its last

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <new>
 #include <unordered_map>
 #include <vector>
 
@@ -180,25 +181,41 @@ list_index& complete_index(link* list) {
   return index;
 }
 
+// Drops what is known of the list at `list`, when memory for it ran out:
+// the index is a cache, and the list itself is whole.
+void forget_list(link* list) { indexes.erase(list); }
+
 }  // namespace
 
 link* find_or_add_indexed(link* list, std::string_view text) {
-  list_index& index = complete_index(list);
-  const auto hash = static_cast<std::uint32_t>(hash_text(text));
-  if (link* found = find(index, list, text, hash)) return found;
-  link* end = &node_at(index.firsts.back())->sibling;
-  link* last = add_sentence(end, text);
-  make_room(index, 1);
-  add(index, *end, hash);
-  index.last = *end;
-  return last;
+  try {
+    list_index& index = complete_index(list);
+    const auto hash = static_cast<std::uint32_t>(hash_text(text));
+    if (link* found = find(index, list, text, hash)) return found;
+    make_room(index, 1);
+    link* end = &node_at(index.firsts.back())->sibling;
+    link* last = add_sentence(end, text);
+    if (last == nullptr) return nullptr;
+    add(index, *end, hash);
+    index.last = *end;
+    return last;
+  } catch (const std::bad_alloc&) {
+    forget_list(list);
+    return nullptr;
+  }
 }
 
 std::size_t count_sentences(link* list) {
   std::size_t n = 0;
   for (const node* s = node_at(*list); s != nullptr; s = node_at(s->sibling)) {
 #ifndef SAMTAL_LINEAR_LOOKUP
-    if (n == list_index_threshold) return complete_index(list).firsts.size();
+    if (n == list_index_threshold) {
+      try {
+        return complete_index(list).firsts.size();
+      } catch (const std::bad_alloc&) {
+        forget_list(list);
+      }
+    }
 #endif
     ++n;
   }
@@ -208,7 +225,11 @@ std::size_t count_sentences(link* list) {
 link* sentence_at(link* list, std::size_t position) {
 #ifndef SAMTAL_LINEAR_LOOKUP
   if (position >= list_index_threshold) {
-    return link_at(complete_index(list), list, position);
+    try {
+      return link_at(complete_index(list), list, position);
+    } catch (const std::bad_alloc&) {
+      forget_list(list);
+    }
   }
 #endif
   for (; position > 0; --position) list = &node_at(*list)->sibling;
@@ -217,11 +238,17 @@ link* sentence_at(link* list, std::size_t position) {
 
 link* list_end(link* list) {
   if (*list == no_node) return list;
-  list_index& index = tracked_list(list);
-  while (node_at(index.last)->sibling != no_node) {
-    index.last = node_at(index.last)->sibling;
+  try {
+    list_index& index = tracked_list(list);
+    while (node_at(index.last)->sibling != no_node) {
+      index.last = node_at(index.last)->sibling;
+    }
+    return &node_at(index.last)->sibling;
+  } catch (const std::bad_alloc&) {
+    forget_list(list);
+    while (*list != no_node) list = &node_at(*list)->sibling;
+    return list;
   }
-  return &node_at(index.last)->sibling;
 }
 
 std::uint64_t index_probe_steps() { return probe_steps; }

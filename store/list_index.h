@@ -36,7 +36,10 @@ inline constexpr std::size_t list_index_threshold = 8;
 // `list` is the head link of a list of more than list_index_threshold
 // sentences. What find_or_add_sentence returns, found through the index:
 // the last chunk's link of the earliest sentence equal to `text`, or, after
-// appending `text` (non-empty) to the list, of the new sentence.
+// appending `text` (non-empty) to the list, of the new sentence; null, with
+// nothing changed, when there is no memory for the index or the sentence.
+// Where memory for an index runs out, the list's index is dropped; counts
+// and positions are then found by following the list.
 link* find_or_add_indexed(link* list, std::string_view text);
 
 // The number of sentences in the non-empty list at `list`.

@@ -25,6 +25,8 @@ int compare_strings(const char* a, const char* b);
 // `list` is the head link of a list. Returns the link of the last chunk of the
 // earliest sentence in the list equal to `text`; when there is none, appends
 // `text` (non-empty) to the end of the list and returns its last chunk's link.
+// Null when the memory has no room for what the lookup or the new sentence
+// needs: then nothing has changed.
 link* find_or_add_sentence(link* list, std::string_view text);
 
 // `sentence` holds the last chunk of a sentence: find_or_add_sentence on the
