@@ -29,12 +29,10 @@ struct placement_check {
     return true;
   }
 
-  bool enter(node_ref saved_here, node_ref& made, double& lookahead) {
+  entered_record enter(node_ref saved_here) {
     if (node_at(saved_here) == current.n) ++in_place;
-    made = saved_here;
-    if (!take()) return false;
-    lookahead = current.key;
-    return is_lookahead_key(lookahead);
+    if (!take()) return {saved_here, false, 0.0};
+    return {saved_here, is_lookahead_key(current.key), current.key};
   }
 
   static node_ref child(node_ref saved_here, link_kind kind) {

@@ -37,20 +37,24 @@ inline double derived_key(double key, link_kind kind) {
 // The link of `n` of that kind (a node's or a const node's).
 template <class Node>
 auto* child_link(Node& n, link_kind kind) {
-  switch (kind) {
-    case link_kind::sibling: return &n.sibling;
-    case link_kind::next: return &n.next;
-    case link_kind::reply: break;
-  }
-  return &n.reply;
+  static constexpr node_ref node::*links[] = {&node::sibling, &node::next, &node::reply};
+  return &(n.*links[static_cast<unsigned>(kind)]);
 }
+
+// What a placing's `enter` gives back for a record it took: what it made of
+// it, which the records that hang from it are placed by, and the key that
+// follows it; `more` is false when there is no such key, it is not a
+// lookahead key, or the record could not be taken (the reading ends).
+struct entered_record {
+  node_ref made;
+  bool more;
+  double lookahead;
+};
 
 // Places the record announced by `key` at `root` and everything that
 // follows it. The caller's `place` does the reading:
-//   bool place.enter(Place::place_type at, node_ref& made, double& lookahead)
-//     takes the announced record at `at`, and reads the key after it; false
-//     when there is none or it is not a lookahead key (the reading ends);
-//     `made` is what the records that hang from it are placed by;
+//   entered_record place.enter(Place::place_type at)
+//     takes the announced record at `at`, and reads the key after it;
 //   Place::place_type place.child(node_ref made, link_kind kind)
 //     where the sibling, next or reply of what enter made goes.
 // Returns the first lookahead that no test took, or 0.0 when the reading
@@ -58,51 +62,45 @@ auto* child_link(Node& n, link_kind kind) {
 template <class Place>
 double place_records(typename Place::place_type root, double key, Place& place) {
   // The pending nodes: what enter made of each, how many of the sibling,
-  // next and reply tests it has made, and its key.
+  // next and reply tests it has made, and its key. The top one is kept in
+  // variables of its own, the others on the stack.
   struct pending {
     node_ref made;
     unsigned char tested;
   };
   pending_stack<pending> memory;
-  auto stack = memory.start();
-  double lookahead = 0.0;
-  node_ref made = no_node;
-  if (!place.enter(root, made, lookahead)) return 0.0;
-  stack.push({made, 0}, key);
+  auto below = memory.start();
+  entered_record record = place.enter(root);
+  if (!record.more) return 0.0;
+  pending top{record.made, 0};
+  double top_key = key;
   for (;;) {
-    pending& top = stack.top();
-    const double top_key = stack.top_key();
-    const node_ref parent = top.made;
-    const double announced = lookahead;
-    // The tests not yet made, in order; each calls `child` with its own
-    // kind, so that the kind is known where the call is inlined.
-    bool entered;
-    switch (top.tested) {
-      case 0:
-        if (lookahead == sibling_key(top_key)) {
-          top.tested = 1;
-          entered = place.enter(place.child(parent, link_kind::sibling), made, lookahead);
-          break;
-        }
-        [[fallthrough]];
-      case 1:
-        if (lookahead == next_key(top_key)) {
-          top.tested = 2;
-          entered = place.enter(place.child(parent, link_kind::next), made, lookahead);
-          break;
-        }
-        [[fallthrough]];
-      default:
-        stack.pop();
-        if (lookahead == reply_key(top_key)) {
-          entered = place.enter(place.child(parent, link_kind::reply), made, lookahead);
-          break;
-        }
-        if (stack.empty()) return lookahead;
-        continue;
+    const double lookahead = record.lookahead;
+    // The first test not yet made that the lookahead passes, as a link
+    // kind; 3 when none does.
+    const bool sibling = (top.tested == 0) & (lookahead == sibling_key(top_key));
+    const bool next = (top.tested <= 1) & (lookahead == next_key(top_key));
+    const bool reply = lookahead == reply_key(top_key);
+    const unsigned kind = sibling ? 0 : next ? 1 : reply ? 2 : 3;
+    if (kind == 3) {
+      // Handed back to the node below.
+      if (below.empty()) return lookahead;
+      top = below.top();
+      top_key = below.top_key();
+      below.pop();
+      continue;
     }
-    if (!entered) return 0.0;
-    stack.push({made, 0}, announced);
+    const node_ref parent = top.made;
+    if (kind != 2) {
+      top.tested = static_cast<unsigned char>(kind + 1);
+      below.push(top, top_key);
+    }
+    // After its reply test a node has nothing left to test: its reply takes
+    // its place.
+    record = place.enter(place.child(parent, static_cast<link_kind>(kind)));
+    if (!record.more) return 0.0;
+    top = {record.made, 0};
+    top_key = lookahead;
   }
 }
 

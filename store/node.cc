@@ -97,6 +97,23 @@ node_ref new_node_after_region() {
   return static_cast<node_ref>(nodes.used++);
 }
 
+node_ref new_nodes(std::uint64_t count, std::uint64_t& taken) {
+  while (nodes.ready < nodes.used + count && take_region()) {
+  }
+  taken = nodes.ready > nodes.used ? std::min(count, nodes.ready - nodes.used) : 0;
+  if (taken == 0) {
+    ++nodes.refused;
+    return no_node;
+  }
+  const auto first = static_cast<node_ref>(nodes.used);
+  nodes.used += taken;
+  return first;
+}
+
+void return_untouched_nodes(std::uint64_t from) {
+  if (from != no_node && from < nodes.used) nodes.used = from;
+}
+
 void give_back_nodes(std::uint64_t mark) {
   if (mark >= nodes.used) return;
   std::memset(node_arena + mark, 0, static_cast<std::size_t>(nodes.used - mark) * sizeof(node));

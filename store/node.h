@@ -75,6 +75,17 @@ inline node_ref new_node() {
   return new_node_after_region();
 }
 
+// Takes up to `count` (at least 1) nodes at once, numbered one after the
+// other from the one returned, for a reader that makes a node a record;
+// `taken` says how many. None (no_node) when no node can be had, which counts
+// as new_node's refusal does. Those that stay unwritten go back with
+// return_untouched_nodes.
+node_ref new_nodes(std::uint64_t count, std::uint64_t& taken);
+
+// Hands the nodes numbered from `from` on, taken by new_nodes and never
+// written, out again.
+void return_untouched_nodes(std::uint64_t from);
+
 // How many times new_node has found no node to hand out, so that a caller
 // that made many nodes can tell whether one of them could not be had.
 inline std::uint64_t nodes_refused() { return nodes.refused; }
