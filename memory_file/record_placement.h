@@ -76,28 +76,40 @@ double place_records(typename Place::place_type root, double key, Place& place) 
   double top_key = key;
   for (;;) {
     const double lookahead = record.lookahead;
-    // The first test not yet made that the lookahead passes, as a link
-    // kind; 3 when none does.
-    const bool sibling = (top.tested == 0) & (lookahead == sibling_key(top_key));
-    const bool next = (top.tested <= 1) & (lookahead == next_key(top_key));
-    const bool reply = lookahead == reply_key(top_key);
-    const unsigned kind = sibling ? 0 : next ? 1 : reply ? 2 : 3;
-    if (kind == 3) {
-      // Handed back to the node below.
-      if (below.empty()) return lookahead;
-      top = below.top();
-      top_key = below.top_key();
-      below.pop();
-      continue;
-    }
+    // The tests not yet made, in order; each calls `child` with its own
+    // kind, so that the kind is known where the call is inlined.
     const node_ref parent = top.made;
-    if (kind != 2) {
-      top.tested = static_cast<unsigned char>(kind + 1);
-      below.push(top, top_key);
+    switch (top.tested) {
+      case 0:
+        if (lookahead == sibling_key(top_key)) {
+          top.tested = 1;
+          below.push(top, top_key);
+          record = place.enter(place.child(parent, link_kind::sibling));
+          break;
+        }
+        [[fallthrough]];
+      case 1:
+        if (lookahead == next_key(top_key)) {
+          top.tested = 2;
+          below.push(top, top_key);
+          record = place.enter(place.child(parent, link_kind::next));
+          break;
+        }
+        [[fallthrough]];
+      default:
+        if (lookahead == reply_key(top_key)) {
+          // After its reply test a node has nothing left to test: its reply
+          // takes its place.
+          record = place.enter(place.child(parent, link_kind::reply));
+          break;
+        }
+        // Handed back to the node below.
+        if (below.empty()) return lookahead;
+        top = below.top();
+        top_key = below.top_key();
+        below.pop();
+        continue;
     }
-    // After its reply test a node has nothing left to test: its reply takes
-    // its place.
-    record = place.enter(place.child(parent, static_cast<link_kind>(kind)));
     if (!record.more) return 0.0;
     top = {record.made, 0};
     top_key = lookahead;

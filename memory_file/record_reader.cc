@@ -125,7 +125,7 @@ struct key_placement {
 // records does both.
 struct shape_placement {
   static constexpr bool checks_keys = true;
-  record_reader& reader;
+  input_cursor input;
   std::uint64_t entered = 0;  // records taken, the one whose key failed too
 
   // Takes the next record at the empty link `at`, where its key must be
@@ -134,22 +134,22 @@ struct shape_placement {
     ++entered;
     unsigned char bytes[record_size];
     const unsigned char* record = bytes;
-    if (reader.size - reader.pos >= record_size) {
-      record = reader.data + reader.pos;
-      reader.pos += record_size;
-    } else if (read_bytes(reader, bytes, record_size) != record_size) {
+    if (input.whole_record_left()) {
+      record = input.next;
+      input.next += record_size;
+    } else if (input.read_across(bytes, record_size) != record_size) {
       return false;
     }
     if (decode_key(record) != key) return false;
-    const node_ref made = new_node();
+    const node_ref made = input.take_node();
     if (made == no_node) return false;
-    std::memcpy(node_at(made)->text, record + key_size, node_text_size);
+    std::memcpy(node_arena[made].text, record + key_size, node_text_size);
     *at = made;
     return true;
   }
 
   static link* child(link* parent, link_kind kind) {
-    return child_link(*node_at(*parent), kind);
+    return child_link(node_arena[*parent], kind);
   }
 };
 
@@ -226,8 +226,10 @@ bool read_shaped_nodes(record_reader& reader, link* at, double key,
                        const unsigned char* shape, std::uint64_t records,
                        std::uint64_t& failed_record) {
   link built = no_node;
-  shape_placement place{reader};
-  if (!place_by_shape(shape, records, &built, key, place)) {
+  shape_placement place{input_cursor(reader)};
+  const bool placed = place_by_shape(shape, records, &built, key, place);
+  place.input.finish();
+  if (!placed) {
     failed_record = place.entered - 1;
     return false;
   }
