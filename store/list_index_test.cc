@@ -105,6 +105,7 @@ TEST_F(list_index_test, a_list_filled_anew_is_indexed_anew) {
 // for another memory: a list filled anew there is indexed anew, even where its
 // first sentence has the number the old one had.
 TEST_F(list_index_test, every_node_reused_drops_every_index) {
+  reuse_all_nodes();
   std::vector<link*> old;
   for (int i = 0; i < 20; ++i) {
     old.push_back(find_or_add_sentence(&memory_root, "gammal " + std::to_string(i)));
