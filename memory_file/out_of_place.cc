@@ -14,6 +14,9 @@ namespace {
 // place, and a record is back in place when it is that very node.
 struct placement_check {
   using place_type = node_ref;  // the node saved at a place; none if none is
+  // Off the memory's tree, every place holds none: a long run of records
+  // that the keys alone would put there leaves a run of equal places.
+  static constexpr bool places_repeat = true;
 
   record_walk walk;
   walk_step current;  // the record just announced

@@ -20,15 +20,23 @@
 #ifndef SAMTAL_MEMORY_FILE_PENDING_STACK_H
 #define SAMTAL_MEMORY_FILE_PENDING_STACK_H
 
+#include <sys/mman.h>
+
+#include <algorithm>
 #include <cstddef>
+#include <cstdlib>
+#include <cstring>
 #include <limits>
 #include <memory>
+#include <new>
+#include <type_traits>
 #include <vector>
 
 namespace samtal {
 
 template <class Entry, bool keyed = true>
 struct pending_stack {
+  static_assert(std::is_trivially_copyable_v<Entry>);
   static constexpr std::size_t near_keys = 4096;
   static constexpr double infinity = std::numeric_limits<double>::infinity();
 
@@ -37,14 +45,51 @@ struct pending_stack {
     double key;
   };
 
-  std::vector<Entry> entries = std::vector<Entry>(64);
+  // The entries: a small block from the C library's heap at first; once
+  // that is outgrown, pages of their own from the system, which grow by
+  // moving them, not copying, so that a deep stack is never held twice while
+  // it grows, and pages above the highest entry written take no memory.
+  Entry* entries = nullptr;
+  std::size_t room = 0;
+  bool mapped = false;  // `entries` are pages of their own
   std::unique_ptr<double[]> near{keyed ? new double[near_keys] : nullptr};
   std::vector<far_key> far;  // the keys above near_keys that are not +infinity
 
+  static constexpr std::size_t first_room = 64;
+  static constexpr std::size_t page = 4096;
+
+  pending_stack() {
+    entries = static_cast<Entry*>(std::malloc(first_room * sizeof(Entry)));
+    if (entries == nullptr) throw std::bad_alloc();
+    room = first_room;
+  }
+  ~pending_stack() {
+    if (mapped) {
+      ::munmap(entries, room * sizeof(Entry));
+    } else {
+      std::free(entries);
+    }
+  }
+  pending_stack(const pending_stack&) = delete;
+  pending_stack& operator=(const pending_stack&) = delete;
+
   // Grows `entries` to hold at least `size` and returns them.
   Entry* grow(std::size_t size) {
-    if (size > entries.size()) entries.resize(2 * size);
-    return entries.data();
+    if (size <= room) return entries;
+    const std::size_t bytes =
+        (std::max(size, 2 * room) * sizeof(Entry) + page - 1) / page * page;
+    void* grown = mapped ? ::mremap(entries, room * sizeof(Entry), bytes, MREMAP_MAYMOVE)
+                         : ::mmap(nullptr, bytes, PROT_READ | PROT_WRITE,
+                                  MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (grown == MAP_FAILED) throw std::bad_alloc();
+    if (!mapped) {
+      std::memcpy(grown, entries, room * sizeof(Entry));
+      std::free(entries);
+      mapped = true;
+    }
+    entries = static_cast<Entry*>(grown);
+    room = bytes / sizeof(Entry);
+    return entries;
   }
 
   void keep_far_key(std::size_t at, double key) { far.push_back({at, key}); }
@@ -70,7 +115,7 @@ struct pending_stack {
     void make_room(std::size_t more) {
       if (count + more > room) {
         entries = stack->grow(count + more);
-        room = stack->entries.size();
+        room = stack->room;
       }
     }
 
@@ -110,7 +155,7 @@ struct pending_stack {
   // A cursor on the empty stack; a stack has one cursor at a time.
   cursor start() {
     far.clear();
-    return {this, entries.data(), near.get(), entries.size(), 0};
+    return {this, entries, near.get(), room, 0};
   }
 };
 

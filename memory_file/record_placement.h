@@ -17,6 +17,9 @@
 #ifndef SAMTAL_MEMORY_FILE_RECORD_PLACEMENT_H
 #define SAMTAL_MEMORY_FILE_RECORD_PLACEMENT_H
 
+#include <bit>
+#include <cstdint>
+
 #include "memory_file/pending_stack.h"
 #include "memory_file/record_format.h"
 #include "store/node.h"
@@ -51,28 +54,58 @@ struct entered_record {
   double lookahead;
 };
 
+// A pending node of place_records: what enter made of it and how many of
+// the sibling, next and reply tests it has made; for a placing whose pending
+// nodes can repeat, also how many more equal ones (of the same key) lie on
+// the stack under it.
+template <bool repeats>
+struct pending_node {
+  node_ref made;
+  unsigned char tested;
+};
+
+template <>
+struct pending_node<true> {
+  node_ref made;
+  unsigned char tested;
+  std::uint16_t more;  // a longer run takes more entries
+};
+
 // Places the record announced by `key` at `root` and everything that
 // follows it. The caller's `place` does the reading:
 //   entered_record place.enter(Place::place_type at)
 //     takes the announced record at `at`, and reads the key after it;
 //   Place::place_type place.child(node_ref made, link_kind kind)
-//     where the sibling, next or reply of what enter made goes.
+//     where the sibling, next or reply of what enter made goes;
+//   static constexpr bool Place::places_repeat
+//     whether enter can make the same thing of many records (then a run of
+//     equal pending nodes takes one entry of the stack).
 // Returns the first lookahead that no test took, or 0.0 when the reading
 // ended (which no expectation ever equals).
 template <class Place>
 double place_records(typename Place::place_type root, double key, Place& place) {
-  // The pending nodes: what enter made of each, how many of the sibling,
-  // next and reply tests it has made, and its key. The top one is kept in
-  // variables of its own, the others on the stack.
-  struct pending {
-    node_ref made;
-    unsigned char tested;
-  };
+  // The pending nodes and their keys. The top one is kept in variables of
+  // its own, the others on the stack.
+  constexpr bool repeats = Place::places_repeat;
+  using pending = pending_node<repeats>;
   pending_stack<pending> memory;
   auto below = memory.start();
+  const auto push_below = [&below](const pending& node, double node_key) {
+    if constexpr (repeats) {
+      if (!below.empty() && below.top().made == node.made &&
+          below.top().tested == node.tested && below.top().more != 0xFFFF &&
+          std::bit_cast<std::uint64_t>(below.top_key()) ==
+              std::bit_cast<std::uint64_t>(node_key)) {
+        ++below.top().more;
+        return;
+      }
+    }
+    below.push(node, node_key);
+  };
   entered_record record = place.enter(root);
   if (!record.more) return 0.0;
-  pending top{record.made, 0};
+  pending top{};
+  top.made = record.made;
   double top_key = key;
   for (;;) {
     const double lookahead = record.lookahead;
@@ -83,7 +116,7 @@ double place_records(typename Place::place_type root, double key, Place& place) 
       case 0:
         if (lookahead == sibling_key(top_key)) {
           top.tested = 1;
-          below.push(top, top_key);
+          push_below(top, top_key);
           record = place.enter(place.child(parent, link_kind::sibling));
           break;
         }
@@ -91,7 +124,7 @@ double place_records(typename Place::place_type root, double key, Place& place) 
       case 1:
         if (lookahead == next_key(top_key)) {
           top.tested = 2;
-          below.push(top, top_key);
+          push_below(top, top_key);
           record = place.enter(place.child(parent, link_kind::next));
           break;
         }
@@ -107,11 +140,19 @@ double place_records(typename Place::place_type root, double key, Place& place) 
         if (below.empty()) return lookahead;
         top = below.top();
         top_key = below.top_key();
+        if constexpr (repeats) {
+          if (top.more != 0) {
+            --below.top().more;
+            top.more = 0;
+            continue;
+          }
+        }
         below.pop();
         continue;
     }
     if (!record.more) return 0.0;
-    top = {record.made, 0};
+    top = pending{};
+    top.made = record.made;
     top_key = lookahead;
   }
 }

@@ -90,6 +90,7 @@ struct input_cursor {
 // Placing records by their keys, building a node for each.
 struct key_placement {
   using place_type = link*;  // the empty link a record goes to
+  static constexpr bool places_repeat = false;  // a node a record
 
   input_cursor input;
 
