@@ -1,5 +1,7 @@
 #include "memory_file/file_contents.h"
 
+#include <new>
+
 #include "memory_file/out_of_place.h"
 #include "memory_file/record_format.h"
 #include "memory_file/shape_placement.h"
@@ -24,35 +26,37 @@ void read_contents(record_reader& reader, link* at, contents_read& read) {
   read = contents_read();
   const std::uint64_t mark = next_node_number();
   const std::uint64_t refused = nodes_refused();
-  const auto ran_out = [&] {
-    if (nodes_refused() == refused) return false;
+  const auto give_up = [&] {
     *at = no_node;
     give_back_nodes(mark);
-    read.out_of_nodes = true;
-    return true;
+    read.out_of_memory = true;
   };
-  trailer& found = read.found;
-  check_trailer(reader, found);
-  if (found.state == trailer_state::valid) {
-    if (read_shaped_nodes(reader, at, found.first_key, found.shape.data(),
-                          found.records, found.faulty_record)) {
-      read.first_key_read = true;
-      read.first_key = found.first_key;
-      return;
+  try {
+    trailer& found = read.found;
+    check_trailer(reader, found);
+    if (found.state == trailer_state::valid) {
+      if (read_shaped_nodes(reader, at, found.first_key, found.shape.data(),
+                            found.records, found.faulty_record)) {
+        read.first_key_read = true;
+        read.first_key = found.first_key;
+        return;
+      }
+      if (nodes_refused() != refused) return give_up();
+      // The nodes of the records read before the one whose key failed are
+      // handed out again to the reading by keys.
+      give_back_nodes(mark);
+      found.state = trailer_state::faulty;
+      found.fault = trailer_fault::key;
+      found.shape.clear();
+      if (!rewind_input(reader)) return;
     }
-    if (ran_out()) return;
-    // The nodes of the records read before the one whose key failed are
-    // handed out again to the reading by keys.
-    give_back_nodes(mark);
-    found.state = trailer_state::faulty;
-    found.fault = trailer_fault::key;
-    found.shape.clear();
-    if (!rewind_input(reader)) return;
-  }
-  read.first_key_read = read_key(reader, read.first_key);
-  if (read.first_key_read && read.first_key > 0.0) {
-    read_node(reader, at, read.first_key);
-    ran_out();
+    read.first_key_read = read_key(reader, read.first_key);
+    if (read.first_key_read && read.first_key > 0.0) {
+      read_node(reader, at, read.first_key);
+      if (nodes_refused() != refused) give_up();
+    }
+  } catch (const std::bad_alloc&) {
+    give_up();
   }
 }
 

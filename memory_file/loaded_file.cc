@@ -18,7 +18,7 @@ void load_bytes(const void* data, std::size_t size, loaded_file& file) {
   file.found = std::move(read.found);
   file.first_key_read = read.first_key_read;
   file.first_key = read.first_key;
-  file.out_of_nodes = read.out_of_nodes;
+  file.out_of_memory = read.out_of_memory;
   if (placed_by_trailer(file)) {
     file.records = file.found.records;
     file.tail_bytes = 0;

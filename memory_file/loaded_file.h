@@ -28,7 +28,7 @@ struct loaded_file {
   std::size_t tail_bytes = 0;  // bytes of a cut-short last record; 0 if none
   bool first_key_read = false;  // the file holds a whole first key
   double first_key = 0.0;       // that key, when read
-  bool out_of_nodes = false;    // the nodes ran out: the load built nothing
+  bool out_of_memory = false;  // memory ran out: the load built nothing
 };
 
 // Records the load did not place: those after the first key that fits

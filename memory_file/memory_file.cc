@@ -91,7 +91,7 @@ int load_memory(std::string& name, std::string& messages) {
   reader.fd = fd;
   contents_read read;
   read_contents(reader, list_end(&memory_root), read);
-  if (read.out_of_nodes) {
+  if (read.out_of_memory) {
     messages += out_of_memory_message;
   } else if (read.found.state == trailer_state::faulty) {
     messages += faulty_trailer_warning;
