@@ -1,15 +1,14 @@
 // The real program, run as a user would run it: a long conversation script
 // piped into it, and a large memory file loaded and saved. Each run is a
-// fresh process, and its peak resident size (the system's account of the
-// finished process) is reported as "peak MiB", the largest of the runs.
+// fresh process. (What the runs' memory peaks at, samtal-memory-use tells,
+// or /usr/bin/time -v: a process started from this one, large as it is,
+// would be charged with this one's peak.)
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <spawn.h>
-#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -35,8 +34,8 @@ std::string write_script(const std::string& name, const std::string& text) {
 
 // Runs `program` with `arguments` in the benchmark folder with the file
 // `input` as its standard input and its output thrown away; false unless it
-// exits with 0. Its peak resident size goes into `peak` where that is larger.
-bool run(const char* program, const std::string& input, std::uint64_t& peak,
+// exits with 0.
+bool run(const char* program, const std::string& input,
          std::vector<std::string> arguments = {}) {
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
@@ -50,23 +49,16 @@ bool run(const char* program, const std::string& input, std::uint64_t& peak,
   const int failed = posix_spawn(&pid, program, &actions, nullptr, argv.data(), environ);
   posix_spawn_file_actions_destroy(&actions);
   int status = 0;
-  struct rusage usage {};
-  const bool ended = failed == 0 && ::wait4(pid, &status, 0, &usage) == pid;
-  peak = std::max(peak, static_cast<std::uint64_t>(usage.ru_maxrss) * 1024);
-  return ended && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+  return failed == 0 && ::waitpid(pid, &status, 0) == pid &&
+         WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
-bool run(const char* program, const std::string& input) {
-  std::uint64_t peak = 0;
-  return run(program, input, peak);
-}
-
-void set_peak(benchmark::State& state, std::uint64_t peak, std::uint64_t nodes) {
-  state.counters["peak MiB"] = static_cast<double>(peak) / (1 << 20);
-  if (nodes != 0) {
-    state.counters["peak bytes/node"] =
-        static_cast<double>(peak) / static_cast<double>(nodes);
-  }
+void set_record_rate(benchmark::State& state, std::uint64_t records) {
+  state.counters["records/s"] = benchmark::Counter(
+      static_cast<double>(records), benchmark::Counter::kIsIterationInvariantRate);
+  state.counters["ns/record"] = benchmark::Counter(
+      static_cast<double>(records),
+      benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 
 // A conversation of range(0) lines drawn from range(1) different ones, then
@@ -94,13 +86,10 @@ void program_load(benchmark::State& state) {
   const std::string script = write_script(
       "load-" + std::to_string(nodes) + "-" + std::to_string(state.range(1)),
       "1\n" + name + "\n4\n");
-  std::uint64_t peak = 0;
   for (auto _ : state) {
-    if (!run(SAMTAL_PROGRAM, script, peak)) state.SkipWithError("the program failed");
+    if (!run(SAMTAL_PROGRAM, script)) state.SkipWithError("the program failed");
   }
-  state.counters["records/s"] = benchmark::Counter(
-      static_cast<double>(nodes), benchmark::Counter::kIsIterationInvariantRate);
-  set_peak(state, peak, nodes);
+  set_record_rate(state, nodes);
 }
 
 // The floor of a load of the same file (bench/load_floor.cc), in a fresh
@@ -109,21 +98,17 @@ void load_floor(benchmark::State& state) {
   const auto nodes = static_cast<std::uint64_t>(state.range(0));
   const std::string name = memory_file_name(nodes, state.range(1) != 0);
   const std::string no_input = write_script("empty", "");
-  std::uint64_t peak = 0;
   for (auto _ : state) {
-    if (!run(SAMTAL_LOAD_FLOOR_PROGRAM, no_input, peak, {name})) {
+    if (!run(SAMTAL_LOAD_FLOOR_PROGRAM, no_input, {name})) {
       state.SkipWithError("the floor program failed");
     }
   }
-  state.counters["records/s"] = benchmark::Counter(
-      static_cast<double>(nodes), benchmark::Counter::kIsIterationInvariantRate);
-  set_peak(state, peak, nodes);
+  set_record_rate(state, nodes);
 }
 
-// The program started, a memory file loaded and saved again, and ended: its
-// peak beside program_load's is what the save adds. range(0) nodes as for
-// program_load, or, with range(1) = 2, a top-level list of range(0)
-// sentences.
+// The program started, a memory file loaded and saved again, and ended.
+// range(0) nodes as for program_load, or, with range(1) = 2, a top-level
+// list of range(0) sentences.
 void program_save(benchmark::State& state) {
   const auto size = static_cast<std::uint64_t>(state.range(0));
   const std::string name = state.range(1) == 2 ? list_file_name(size)
@@ -131,11 +116,9 @@ void program_save(benchmark::State& state) {
   const std::string script = write_script(
       "save-" + std::to_string(size) + "-" + std::to_string(state.range(1)),
       "1\n" + name + "\n3\n" + bench_folder() + "/saved\n4\n");
-  std::uint64_t peak = 0;
   for (auto _ : state) {
-    if (!run(SAMTAL_PROGRAM, script, peak)) state.SkipWithError("the program failed");
+    if (!run(SAMTAL_PROGRAM, script)) state.SkipWithError("the program failed");
   }
-  set_peak(state, peak, state.range(1) == 2 ? 0 : size);
 }
 
 // The program started with a top-level list of range(0) sentences loaded
@@ -149,11 +132,9 @@ void program_first_answer(benchmark::State& state) {
   const std::string script =
       write_script("list-" + std::to_string(sentences) + (talk ? "-talk" : "-quit"),
                    "1\n" + name + (talk ? "\n2\nhej\n" : "\n4\n"));
-  std::uint64_t peak = 0;
   for (auto _ : state) {
-    if (!run(SAMTAL_PROGRAM, script, peak)) state.SkipWithError("the program failed");
+    if (!run(SAMTAL_PROGRAM, script)) state.SkipWithError("the program failed");
   }
-  set_peak(state, peak, 0);
 }
 
 void program_start(benchmark::State& state) {

@@ -30,11 +30,19 @@ bool flush_records(record_writer& writer) {
   return !writer.failed;
 }
 
+// Bytes for a file descriptor go on a block at a time, so that a large
+// piece (a trailer's shape) is never held twice.
 void write_bytes(record_writer& writer, const void* data, std::size_t size) {
-  if (writer.failed) return;
   const auto* from = static_cast<const unsigned char*>(data);
-  writer.bytes.insert(writer.bytes.end(), from, from + size);
-  if (writer.fd >= 0 && writer.bytes.size() >= block_size) flush_records(writer);
+  while (size > 0 && !writer.failed) {
+    const std::size_t n =
+        writer.fd < 0 ? size
+                      : std::min(size, block_size - std::min(writer.bytes.size(), block_size - 1));
+    writer.bytes.insert(writer.bytes.end(), from, from + n);
+    from += n;
+    size -= n;
+    if (writer.fd >= 0 && writer.bytes.size() >= block_size) flush_records(writer);
+  }
 }
 
 // Records are put straight into `bytes`, which is kept larger than what it
