@@ -124,8 +124,8 @@ std::string generated_list_file(std::uint64_t sentences, std::uint32_t seed) {
   return {writer.bytes.begin(), writer.bytes.end()};
 }
 
-std::string generated_script(std::uint64_t lines, std::uint64_t distinct,
-                             const std::string& name, std::uint32_t seed) {
+std::vector<std::string> generated_lines(std::uint64_t lines, std::uint64_t distinct,
+                                         std::uint32_t seed) {
   random_numbers random{seed};
   std::vector<std::string> pool;
   std::unordered_set<std::string> known{"avsluta"};
@@ -141,10 +141,33 @@ std::string generated_script(std::uint64_t lines, std::uint64_t distinct,
   for (std::uint64_t i = order.size(); i > 1; --i) {
     std::swap(order[i - 1], order[random.below(i)]);
   }
+  std::vector<std::string> drawn;
+  drawn.reserve(order.size());
+  for (const std::uint64_t i : order) drawn.push_back(pool[i]);
+  return drawn;
+}
+
+std::string generated_script(std::uint64_t lines, std::uint64_t distinct,
+                             const std::string& name, std::uint32_t seed) {
   std::string script = "2\n";
-  for (const std::uint64_t i : order) script += pool[i] + '\n';
+  for (const auto& line : generated_lines(lines, distinct, seed)) script += line + '\n';
   script += "avsluta\n" + name + '\n';
   return script;
+}
+
+std::string generated_dialogues(std::uint64_t lines, std::uint64_t distinct,
+                                std::uint32_t seed) {
+  random_numbers random{seed};
+  std::string text;
+  std::uint64_t left_in_dialogue = 2 + random.below(5);
+  for (const auto& line : generated_lines(lines, distinct, seed)) {
+    text += line + '\n';
+    if (--left_in_dialogue == 0) {
+      text += '\n';
+      left_in_dialogue = 2 + random.below(5);
+    }
+  }
+  return text;
 }
 
 }  // namespace samtal::bench

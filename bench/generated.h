@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace samtal::bench {
 
@@ -40,11 +41,20 @@ void generate_list(std::uint64_t sentences, std::uint32_t seed);
 // reused afterwards.
 std::string generated_list_file(std::uint64_t sentences, std::uint32_t seed);
 
-// Standard input for the program: "2" to talk, `lines` lines drawn from
-// `distinct` different ones (each used at least once while lines allow), the
+// `lines` lines of at most 39 characters drawn from `distinct` different
+// ones (each used at least once while lines allow), none the quit word.
+std::vector<std::string> generated_lines(std::uint64_t lines, std::uint64_t distinct,
+                                         std::uint32_t seed);
+
+// Standard input for the program: "2" to talk, the generated lines, the
 // quit word and the file name `name`.
 std::string generated_script(std::uint64_t lines, std::uint64_t distinct,
                              const std::string& name, std::uint32_t seed);
+
+// A text of dialogues for samtal-minne lär: the same generated lines, in
+// dialogues of 2 to 6 lines, each ended by an empty line.
+std::string generated_dialogues(std::uint64_t lines, std::uint64_t distinct,
+                                std::uint32_t seed);
 
 }  // namespace samtal::bench
 

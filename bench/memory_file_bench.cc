@@ -105,7 +105,7 @@ void save_deep_without_trailer(benchmark::State& state) {
     file_replacement file;
     if (!begin_replacement(file, target)) state.SkipWithError("cannot create");
     record_writer writer;
-    writer.fd = file.fd;
+    writer.sink = file_sink(file.fd);
     if (write_node(writer, memory_root, first_key) != nodes) {
       state.SkipWithError("records lost");
     }

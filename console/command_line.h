@@ -1,14 +1,19 @@
-// The program's command line. With no arguments the program talks; it also
-// answers --help and --version, and refuses anything else.
+// The program's command line. With no arguments the program talks; with one
+// name it talks with that memory loaded first; it also answers --help and
+// --version, and refuses anything else.
 #ifndef SAMTAL_CONSOLE_COMMAND_LINE_H
 #define SAMTAL_CONSOLE_COMMAND_LINE_H
 
+#include <string>
+
 namespace samtal {
 
-// -1 when the arguments ask for a conversation (there are none); otherwise
-// the exit status, after the help, the version or a usage message has been
-// written (the usage message to standard error, with status 2).
-int answer_command_line(int argc, char** argv);
+// -1 when the arguments ask for a conversation: none, or the name of a memory
+// (a word that does not start with "-"), which `memory_name` is then set to
+// without a ".bin" at its end. Otherwise the exit status, after the help, the
+// version or a usage message has been written (the usage message to
+// standard error, with status 2).
+int answer_command_line(int argc, char** argv, std::string& memory_name);
 
 }  // namespace samtal
 

@@ -27,17 +27,36 @@ bool input_waiting(int fd) {
   return ::poll(&p, 1, 0) > 0;
 }
 
+// At a terminal, the next line from the line editor.
+bool fill_from_terminal(console_input& in) {
+  console_output& shown = *in.shown_before_waiting;
+  if (in.waited && in.reading != terminal_entry::line) {
+    shown.pending += in.terminal->prompt;
+  }
+  in.waited = true;
+  in.pos = 0;
+  switch (read_at_terminal(*in.terminal, shown, in.reading, in.offered, in.buffer)) {
+    case terminal_read::line:
+      return true;
+    case terminal_read::ended:
+      in.ended = input_end::closed;
+      break;
+    case terminal_read::interrupted:
+      in.ended = input_end::interrupted;
+      break;
+    case terminal_read::gone:
+      in.ended = input_end::terminal_gone;
+      break;
+  }
+  in.buffer.clear();
+  return false;
+}
+
 // Reads more input into the buffer; false at the end of the input, which
 // ends the read under way.
 bool fill(console_input& in) {
-  if (in.fd < 0 || in.ended) return false;
-  if (in.terminal != nullptr) {
-    in.pos = 0;
-    in.ended = !read_at_terminal(*in.terminal, *in.shown_before_waiting,
-                                 in.reading, in.buffer);
-    if (in.ended) in.buffer.clear();
-    return !in.ended;
-  }
+  if (in.fd < 0 || in.ended != input_end::none) return false;
+  if (in.terminal != nullptr) return fill_from_terminal(in);
   console_output* out = in.shown_before_waiting;
   if (out != nullptr && !out->pending.empty() && !input_waiting(in.fd)) {
     flush_output(*out);
@@ -47,7 +66,7 @@ bool fill(console_input& in) {
   const ssize_t n = read_some(in.fd, in.buffer.data(), read_size);
   if (n <= 0) {
     in.buffer.clear();
-    in.ended = true;
+    in.ended = input_end::closed;
     return false;
   }
   in.buffer.resize(static_cast<std::size_t>(n));
@@ -64,9 +83,12 @@ void skip_space(console_input& in) {
   while (is_space(peek(in))) ++in.pos;
 }
 
-void start_read(console_input& in, terminal_entry entry) {
+void start_read(console_input& in, terminal_entry entry,
+                std::string_view offered = {}) {
   in.reading = entry;
-  in.ended = false;
+  in.offered = offered;
+  in.waited = false;
+  in.ended = input_end::none;
 }
 
 void cut_at_nul(std::string& text) {
@@ -114,8 +136,9 @@ number_read read_number(console_input& in, int& number) {
   return number_read::number;
 }
 
-bool read_word(console_input& in, std::string& word) {
-  start_read(in, terminal_entry::word);
+bool read_word(console_input& in, std::string& word, terminal_entry entry,
+               std::string_view offered) {
+  start_read(in, entry, offered);
   skip_space(in);
   if (peek(in) == EOF) return false;
   word.clear();

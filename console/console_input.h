@@ -8,17 +8,29 @@
 //
 // At a terminal the stream is fed by the line editor one line at a time,
 // each line with its line feed and in ISO 8859-1, so the rules work on the
-// same bytes as on a pipe.
+// same bytes as on a pipe. There a number or a word that has to wait for a
+// further line, the ones before holding only white space, shows its prompt
+// again first, so that the prompt never vanishes; a conversation's line is
+// waited for without one.
 #ifndef SAMTAL_CONSOLE_CONSOLE_INPUT_H
 #define SAMTAL_CONSOLE_CONSOLE_INPUT_H
 
 #include <cstddef>
 #include <string>
+#include <string_view>
 
 #include "console/console_output.h"
 #include "console/terminal.h"
 
 namespace samtal {
+
+// How the read under way met the end of the input.
+enum class input_end {
+  none,           // it has not
+  closed,         // the end of a pipe or a file, or Ctrl-D at a terminal
+  interrupted,    // Ctrl-C at a terminal, where it ends the read
+  terminal_gone,  // the terminal gives no more input: hung up, or failing
+};
 
 struct console_input {
   int fd = 0;              // -1: only `buffer` is read
@@ -31,7 +43,9 @@ struct console_input {
   // the end of `shown_before_waiting` after its last line feed as the prompt.
   console_terminal* terminal = nullptr;
   terminal_entry reading = terminal_entry::line;  // the read under way
-  bool ended = false;  // the read under way has met the end of the input
+  std::string offered;  // at a terminal, what stands typed when it waits
+  bool waited = false;  // the read under way has waited for a line
+  input_end ended = input_end::none;  // and how it met the end of the input
 };
 
 // An input made of `text` alone.
@@ -48,8 +62,12 @@ number_read read_number(console_input& in, int& number);
 
 // A word: white space, line breaks included, is skipped, and the word runs
 // up to the next white space, which stays unread; a NUL ends its text. False
-// when the input ends before a word.
-bool read_word(console_input& in, std::string& word);
+// when the input ends before a word. At a terminal the word is read as
+// `entry` (a file name by default), with `offered` (a name, ISO 8859-1)
+// standing typed whenever the read waits for a line.
+bool read_word(console_input& in, std::string& word,
+               terminal_entry entry = terminal_entry::word,
+               std::string_view offered = {});
 
 // A line: every byte up to the line feed, which is consumed and dropped
 // together with a carriage return directly before it. A last line without a

@@ -25,4 +25,16 @@ void flush_if_full(console_output& out) {
   if (out.pending.size() >= full_size) flush_output(out);
 }
 
+void end_open_line(console_output& out) {
+  if (out.terminal == nullptr) return;
+  const bool open = out.pending.empty() ? out.terminal->line_open
+                                        : out.pending.back() != '\n';
+  if (open) out.pending += '\n';
+}
+
+void end_last_line(console_output& out) {
+  end_open_line(out);
+  flush_output(out);
+}
+
 }  // namespace samtal

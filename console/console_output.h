@@ -24,6 +24,15 @@ void flush_output(console_output& out);
 // Flushes only when a lot has gathered.
 void flush_if_full(console_output& out);
 
+// At a terminal, ends the line the cursor is left in (by the output pending,
+// or else by what the terminal last showed), so that what is written next
+// starts a line of its own. Elsewhere nothing is written.
+void end_open_line(console_output& out);
+
+// At a terminal, ends the open line and flushes, so that whatever comes after
+// the program starts on a line of its own.
+void end_last_line(console_output& out);
+
 }  // namespace samtal
 
 #endif

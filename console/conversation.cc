@@ -3,7 +3,7 @@
 #include <chrono>
 #include <cstdlib>
 
-#include "console/terminal_output.h"
+#include "console/conversation_output.h"
 #include "store/list_index.h"
 #include "store/sentence.h"
 

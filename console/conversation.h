@@ -7,15 +7,13 @@
 
 #include "console/console.h"
 #include "store/node.h"
+#include "store/quit_word.h"
 
 namespace samtal {
 
 // How an exchange ends.
 inline constexpr int quit_word_typed = 0;
 inline constexpr int no_reply_known = 1;
-
-// The word that ends a conversation; it is never filed.
-inline constexpr const char quit_word[] = "avsluta";
 
 // Writes the prompt "\n>" and hears the next non-empty line; the end of the
 // input counts as the quit word, and so does a line that the memory has no

@@ -1,27 +1,29 @@
 // samtal: a console chatbot that talks Swedish and learns from every
 // conversation.
 #include <clocale>
-#include <csignal>
+#include <string>
 
 #include "console/command_line.h"
 #include "console/console.h"
 #include "console/program.h"
-#include "console/terminal_output.h"
+#include "console/terminal.h"
+#include "posix/write_signals.h"
 
 int main(int argc, char** argv) {
   // The locale's character set decides the encoding at a terminal and of
   // the help; nothing else in the program depends on the locale.
-  std::setlocale(LC_CTYPE, "");
-  if (const int status = samtal::answer_command_line(argc, argv); status >= 0) {
+  samtal::set_up_locale(0, 1);
+  std::string memory_name;
+  if (const int status = samtal::answer_command_line(argc, argv, memory_name);
+      status >= 0) {
     return status;
   }
   // A closed output, or one beyond the file-size limit, must not end the
   // program before it has saved what it learnt; output is dropped instead.
-  std::signal(SIGPIPE, SIG_IGN);
-  std::signal(SIGXFSZ, SIG_IGN);
+  samtal::ignore_write_signals();
   samtal::console c;
   samtal::open_console(c, 0, 1);
-  const int status = samtal::run_program(c);
+  const int status = samtal::run_program(c, memory_name);
   samtal::end_last_line(c.out);
   return status;
 }

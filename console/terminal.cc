@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <clocale>
 #include <cstdlib>
 #include <cstring>
 
@@ -22,6 +23,11 @@ bool shows_bold() {
 }
 
 }  // namespace
+
+void set_up_locale(int input_fd, int output_fd) {
+  std::setlocale(LC_CTYPE, "");
+  if (::isatty(input_fd) && ::isatty(output_fd)) take_c_locale_as_utf8();
+}
 
 bool open_terminal(console_terminal& t, int input_fd, int output_fd) {
   if (!::isatty(input_fd) || !::isatty(output_fd)) return false;

@@ -15,6 +15,8 @@
 #include <string_view>
 #include <vector>
 
+#include "memory_file/memory_file.h"
+#include "posix/large_stack.h"
 #include "text/latin1.h"
 
 namespace samtal {
@@ -22,7 +24,6 @@ namespace samtal {
 namespace {
 
 constexpr int kept_lines = 1000;
-constexpr std::string_view memory_suffix = ".bin";
 
 volatile std::sig_atomic_t interrupted = 0;
 
@@ -32,10 +33,14 @@ void note_interrupt(int) { interrupted = 1; }
 // of the caller's.
 struct line_wait {
   bool done = false;
-  bool ended = false;
+  bool ended = false;         // the end of the input
+  bool ended_by_key = false;  // Ctrl-D at the end of a line with an offer
+  bool gone = false;          // the terminal gives no more input
   std::string line;  // as typed, in the locale's encoding
 };
 line_wait wait_state;
+// What stands typed when the read starts, in the locale's encoding.
+std::string offered_text;
 // The terminal's codeset is UTF-8; kept here for the completion too, whose
 // callbacks take no argument of the caller's.
 bool terminal_utf8 = false;
@@ -44,12 +49,27 @@ void take_line(char* line) {
   // Removed here, or readline would show the prompt again for a next line.
   rl_callback_handler_remove();
   wait_state.done = true;
-  if (line == nullptr) {
+  if (line == nullptr || wait_state.ended_by_key) {
     wait_state.ended = true;
+    std::free(line);
     return;
   }
   wait_state.line = line;
   std::free(line);
+}
+
+int insert_offered_text() {
+  if (!offered_text.empty()) rl_insert_text(offered_text.c_str());
+  return 0;
+}
+
+// Ctrl-D where a text was offered: at the end of the line it ends the read,
+// as it would on an empty line; elsewhere it deletes as always.
+int end_or_delete(int count, int key) {
+  if (rl_point < rl_end) return rl_delete(count, key);
+  wait_state.ended_by_key = true;
+  rl_done = 1;
+  return 0;
 }
 
 // What is typed, and what readline shows, is in the locale's encoding; the
@@ -79,11 +99,11 @@ std::vector<std::string> memory_names_starting(std::string_view text) {
   if (folder == nullptr) return names;
   while (const dirent* entry = ::readdir(folder)) {
     const std::string_view name = entry->d_name;
-    if (name.size() <= memory_suffix.size() ||
-        name.substr(name.size() - memory_suffix.size()) != memory_suffix) {
+    if (name.size() <= memory_file_suffix.size() ||
+        name.substr(name.size() - memory_file_suffix.size()) != memory_file_suffix) {
       continue;
     }
-    const std::string_view base = name.substr(0, name.size() - memory_suffix.size());
+    const std::string_view base = name.substr(0, name.size() - memory_file_suffix.size());
     if (base.substr(0, start.size()) != start) continue;
     names.push_back(typed_of_latin1(folder_part + std::string(base)));
   }
@@ -120,7 +140,9 @@ void set_up_readline() {
   // comes while the program waits for a key puts the terminal right too.
   rl_persistent_signal_handlers = 1;
   rl_attempted_completion_function = complete_memory_name;
-  rl_initialize();  // reads ~/.inputrc
+  rl_startup_hook = insert_offered_text;
+  // Reads ~/.inputrc and the terminal's entry in the terminal database.
+  run_on_large_stack([] { rl_initialize(); });
   // Eight-bit bytes are characters, whatever the locale: under a codeset
   // other than UTF-8 the program's letters are ISO 8859-1 bytes.
   rl_variable_bind("input-meta", "on");
@@ -148,7 +170,15 @@ sigset_t readline_signals() {
 bool input_gone() {
   rl_callback_handler_remove();
   wait_state.ended = true;
+  wait_state.gone = true;
   return true;
+}
+
+// Readline hands back the end of the input for a terminal that has hung up
+// or fails as it does for Ctrl-D; the terminal itself tells them apart.
+bool terminal_gone(int fd) {
+  pollfd p{fd, POLLIN, 0};
+  return ::poll(&p, 1, 0) < 0 || (p.revents & (POLLHUP | POLLERR | POLLNVAL)) != 0;
 }
 
 // Waits for the line handler, feeding readline a key at a time; false when
@@ -198,20 +228,26 @@ void remember(const std::string& line) {
 
 }  // namespace
 
-bool read_at_terminal(console_terminal& t, console_output& shown,
-                      terminal_entry entry, std::string& bytes) {
+terminal_read read_at_terminal(console_terminal& t, console_output& shown,
+                               terminal_entry entry, std::string_view offered,
+                               std::string& bytes) {
   set_up_readline();
   terminal_utf8 = t.utf8;
 
   std::string& pending = shown.pending;
   const std::size_t feed = pending.rfind('\n');
   const std::size_t cut = feed == std::string::npos ? 0 : feed + 1;
-  std::string prompt = pending.substr(cut);
+  t.prompt = pending.substr(cut);
   pending.resize(cut);
   flush_output(shown);
-  prompt = typed_of_latin1(prompt);
+  const std::string prompt = typed_of_latin1(t.prompt);
+  offered_text = typed_of_latin1(offered);
 
-  rl_bind_key('\t', entry == terminal_entry::word ? rl_complete : rl_insert);
+  const bool name = entry == terminal_entry::word ||
+                    entry == terminal_entry::conversation_save_name;
+  rl_bind_key('\t', name ? rl_complete : rl_insert);
+  rl_command_func_t* const ctrl_d = rl_function_of_keyseq("\x04", nullptr, nullptr);
+  if (!offered.empty()) rl_bind_key('\x04', end_or_delete);
   HISTORY_STATE* conversation = nullptr;
   if (entry != terminal_entry::line) {
     conversation = history_get_history_state();
@@ -237,6 +273,13 @@ bool read_at_terminal(console_terminal& t, console_output& shown,
   const bool got = wait_for_line(held, open);
   ::sigprocmask(SIG_SETMASK, &open, nullptr);
 
+  if (!offered.empty()) {
+    if (ctrl_d != nullptr) {
+      rl_bind_key('\x04', ctrl_d);
+    } else {
+      rl_unbind_key('\x04');
+    }
+  }
   if (catching) ::sigaction(SIGINT, &before, nullptr);
   if (conversation != nullptr) {
     history_set_history_state(conversation);
@@ -245,26 +288,30 @@ bool read_at_terminal(console_terminal& t, console_output& shown,
 
   if (!got) {
     t.line_open = true;  // readline has echoed "^C" after what was typed
-    if (entry != terminal_entry::line) {
+    if (entry == terminal_entry::number || entry == terminal_entry::word) {
       shown.pending += '\n';
       flush_output(shown);
       ::raise(SIGINT);  // the program ends here, as it would without readline
     }
-    return false;
+    return terminal_read::interrupted;
+  }
+  if (wait_state.gone || (wait_state.ended && terminal_gone(fileno(rl_instream)))) {
+    return terminal_read::gone;
   }
   if (wait_state.ended) {
     // Leaving bracketed-paste mode at the end of the input, readline ends
-    // the line; otherwise the cursor stays after the prompt.
+    // the line; otherwise, and always after Ctrl-D on a line with text, the
+    // cursor is left in the prompt's line.
     const char* paste = rl_variable_value("enable-bracketed-paste");
     const bool line_ended = paste != nullptr && std::strcmp(paste, "on") == 0;
-    t.line_open = !prompt.empty() && !line_ended;
-    return false;
+    t.line_open = wait_state.ended_by_key || (!prompt.empty() && !line_ended);
+    return terminal_read::ended;
   }
   t.line_open = false;  // readline has ended the line
   if (entry == terminal_entry::line) remember(wait_state.line);
   bytes = latin1_of_typed(wait_state.line);
   bytes += '\n';
-  return true;
+  return terminal_read::line;
 }
 
 }  // namespace samtal

@@ -9,26 +9,43 @@
 // names of the memory files (shown without ".bin"). Under a UTF-8 locale the
 // prompt is shown as UTF-8 and the line read is made ISO 8859-1.
 //
+// A read may stand ready with a text already typed (a name offered), which
+// can be taken with Enter, edited or erased; with it, Ctrl-D at the end of
+// the line is taken as on an empty line, since the text was not typed.
+//
 // Ctrl-D on an empty line is the end of the input for this read. Ctrl-C in
-// a conversation is too, so that the conversation ends and the memory is
-// still saved; at any other prompt it ends the program as it would without
-// readline, by SIGINT, once the terminal's settings are put back. After a
-// stop (Ctrl-Z) the prompt and the line typed so far are drawn again.
+// a conversation, or at the prompt for the name it is saved under, ends the
+// read too, so that what the conversation taught is not lost; at any other
+// prompt it ends the program as it would without readline, by SIGINT, once
+// the terminal's settings are put back. A terminal that has gone away (hung
+// up, or failing) is told apart from Ctrl-D. After a stop (Ctrl-Z) the
+// prompt and the line typed so far are drawn again.
 #ifndef SAMTAL_CONSOLE_TERMINAL_INPUT_H
 #define SAMTAL_CONSOLE_TERMINAL_INPUT_H
 
 #include <string>
+#include <string_view>
 
 #include "console/console_output.h"
 #include "console/terminal.h"
 
 namespace samtal {
 
+// How a read at the terminal ended.
+enum class terminal_read {
+  line,         // a line was typed
+  ended,        // Ctrl-D: the end of the input for this read
+  interrupted,  // Ctrl-C, where it ends the read
+  gone,         // the terminal gives no more input
+};
+
 // Shows `shown`'s pending output up to its last line feed, takes the rest as
-// the prompt and reads one line for `entry`. Sets `bytes` to the line and its
-// line feed, in ISO 8859-1; false at the end of the input.
-bool read_at_terminal(console_terminal& t, console_output& shown,
-                      terminal_entry entry, std::string& bytes);
+// the prompt (kept in t.prompt) and reads one line for `entry`, with
+// `offered` (ISO 8859-1) standing typed on it. For terminal_read::line, sets
+// `bytes` to the line and its line feed, in ISO 8859-1.
+terminal_read read_at_terminal(console_terminal& t, console_output& shown,
+                               terminal_entry entry, std::string_view offered,
+                               std::string& bytes);
 
 }  // namespace samtal
 

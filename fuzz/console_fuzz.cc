@@ -33,6 +33,8 @@
 
 #include "console/console.h"
 #include "console/program.h"
+#include "memory_file/file_replacement.h"
+#include "memory_file/memory_file.h"
 #include "store/node.h"
 
 namespace samtal {
@@ -149,12 +151,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   console c;
   open_memory_console(c, std::move(input));
-  if (run_program(c) != 0) fail("the program ended with a status other than 0");
+  if (run_program(c, "") != 0) fail("the program ended with a status other than 0");
+  const std::string suffix(memory_file_suffix);
+  const std::string backup = suffix + backup_suffix;
   for (const auto& name : entries()) {
     // A temporary file is ".samtal-" and six letters or digits; every name
-    // the program saves to ends in ".bin".
-    const bool saved = name.size() >= 4 && name.compare(name.size() - 4, 4, ".bin") == 0;
-    if (!saved) fail("a file other than a memory file was left:", name);
+    // the program saves to ends in ".bin", and the memory a save replaced
+    // is kept as that name and "~".
+    const bool saved = name.ends_with(suffix) || name.ends_with(backup);
+    if (!saved) fail("a file other than a memory file or its backup was left:", name);
   }
   if (::fchdir(first_folder) != 0) fail("cannot go back to the working folder");
   return 0;

@@ -64,10 +64,7 @@ void load_through_fd(const std::uint8_t* data, std::size_t size) {
       ::lseek(bytes_fd, 0, SEEK_SET) != 0) {
     fail("cannot fill the input file");
   }
-  fd_reader.fd = bytes_fd;
-  fd_reader.data = nullptr;
-  fd_reader.size = 0;
-  fd_reader.pos = 0;
+  if (!rewind_input(fd_reader)) fail("cannot go back to the input's start");
   contents_read read;
   read_contents(fd_reader, &memory_root, read);
 }
@@ -78,6 +75,7 @@ void load_through_fd(const std::uint8_t* data, std::size_t size) {
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   samtal::bytes_fd = ::memfd_create("samtal-fuzz-input", MFD_CLOEXEC);
   if (samtal::bytes_fd < 0) samtal::fail("cannot make the input file");
+  samtal::fd_reader = samtal::file_reader(samtal::bytes_fd);
   return 0;
 }
 
@@ -107,7 +105,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // Records alone can end in the magic bytes (a last text of five bytes
   // ending in them), but never in a valid trailer: the end record's place
   // holds a record with a key above 0.0.
-  const bool by_trailer = read.found.state == trailer_state::valid;
+  const bool by_trailer = read.trailer.state == trailer_state::valid;
   if (by_trailer != (moved != 0)) fail("the first save's trailer is not read as written");
   const saved second = save();
   if (second.bytes != first.bytes) fail("the second save differs from the first");

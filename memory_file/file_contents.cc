@@ -4,7 +4,7 @@
 
 #include "memory_file/out_of_place.h"
 #include "memory_file/record_format.h"
-#include "memory_file/shape_placement.h"
+#include "memory_file/trailer_format.h"
 
 namespace samtal {
 
@@ -32,26 +32,17 @@ void read_contents(record_reader& reader, link* at, contents_read& read) {
     read.out_of_memory = true;
   };
   try {
-    trailer& found = read.found;
-    check_trailer(reader, found);
-    if (found.state == trailer_state::valid) {
-      if (read_shaped_nodes(reader, at, found.first_key, found.shape.data(),
-                            found.records, found.faulty_record)) {
-        read.first_key_read = true;
-        read.first_key = found.first_key;
-        return;
-      }
-      if (nodes_refused() != refused) return give_up();
-      // The nodes of the records read before the one whose key failed are
-      // handed out again to the reading by keys.
-      give_back_nodes(mark);
-      found.state = trailer_state::faulty;
-      found.fault = trailer_fault::key;
-      found.shape.clear();
-      if (!rewind_input(reader)) return;
+    if (read_by_trailer(reader, at, read.trailer)) {
+      read.first_key_read = true;
+      read.first_key = read.trailer.first_key;
+      return;
     }
+    if (nodes_refused() != refused) return give_up();
+    // The nodes of the records a trailer placed before one whose key failed
+    // are handed out again to the reading by keys.
+    give_back_nodes(mark);
     read.first_key_read = read_key(reader, read.first_key);
-    if (read.first_key_read && read.first_key > 0.0) {
+    if (read.first_key_read && is_first_key(read.first_key)) {
       read_node(reader, at, read.first_key);
       if (nodes_refused() != refused) give_up();
     }

@@ -26,7 +26,7 @@ struct contents_written {
 contents_written write_contents(record_writer& writer, node_ref first);
 
 struct contents_read {
-  trailer found;  // what the end of the input held
+  file_trailer trailer;  // what the end of the input held
   bool first_key_read = false;  // the input holds a whole first key
   double first_key = 0.0;       // that key, when read
   // No memory could be had for a record's node or for the reading itself:

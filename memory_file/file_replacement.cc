@@ -1,31 +1,37 @@
 #include "memory_file/file_replacement.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <new>
 
 #include "memory_file/save_signals.h"
+#include "posix/disk.h"
 #include "posix/file_io.h"
+#include "posix/named_file.h"
 
 namespace samtal {
 
 namespace {
 
-constexpr int write_flags = O_WRONLY | O_NOCTTY;
+// A regular file is opened only to learn that it may be written; a
+// descriptor or a device is written at its end.
+constexpr int write_flags = O_WRONLY | O_NOCTTY | O_APPEND;
+
+constexpr char temporary_pattern[] = ".samtal-XXXXXX";
 
 // Makes the temporary file beside the target, with the mode (and owner) of
 // `existing`, or the mode a new file gets.
 bool make_temporary(file_replacement& file, const struct stat* existing) {
-  file.temporary = ".samtal-XXXXXX";
+  file.temporary = temporary_pattern;
   file.fd = create_unique_file(file.folder, file.temporary);
   if (file.fd < 0) {
     file.temporary.clear();
     return false;
   }
-  file.temporary_entry =
-      remove_on_signal(file.folder, file.temporary.c_str(), nullptr);
+  file.temporary_entry = remove_on_signal(file.folder, file.temporary.c_str());
   if (existing != nullptr &&
       ::fchown(file.fd, existing->st_uid, existing->st_gid) != 0) {
     // Not allowed to give the file away: it keeps this process's owner.
@@ -57,137 +63,200 @@ int own_output_on(const struct stat& st) {
   return -1;
 }
 
-// Finds what `name` in file.folder leads to, the system following the
-// links, and prepares to write it: directly, or through a temporary file in
-// the folder that holds it (file.folder and file.target then name it).
+// Finds what `name` leads to and prepares to write it: directly, or through
+// a temporary file in the folder that holds it (file.folder and file.target
+// then name it).
 bool open_target(file_replacement& file, const std::string& name) {
-  int fd = open_without_waiting(file.folder, name, write_flags, 0, false);
-  bool through_descriptor = false;
-  if (fd < 0 && errno == ELOOP) {
-    // A link into an open descriptor (links in a loop fail again).
-    fd = open_without_waiting(file.folder, name, write_flags | O_APPEND, 0, true);
-    through_descriptor = fd >= 0;
+  named_file named;
+  const bool opened = open_named(name, write_flags, named);
+  file.folder = named.folder;
+  named.folder = -1;
+  if (!opened) {
+    if (!named.absent) return false;
+    file.target = named.name;
+    return make_temporary(file, nullptr);
   }
-  if (fd < 0 && errno == ENOENT) {
-    struct stat st;
-    if (::fstatat(file.folder, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
-      if (errno != ENOENT) return false;
-      file.target = name;
-      return make_temporary(file, nullptr);
-    }
-    if (!S_ISLNK(st.st_mode)) return false;
-    fd = open_without_waiting(file.folder, name, write_flags | O_CREAT, 0666, false);
-    file.created = fd >= 0;
-  }
-  if (fd < 0) return false;
-
   struct stat st;
-  if (::fstat(fd, &st) != 0) {
-    ::close(fd);
+  if (::fstat(named.fd, &st) != 0) {
+    close_named(named);
     return false;
   }
-  if (through_descriptor || !S_ISREG(st.st_mode)) {
+  if (named.through_descriptor || !S_ISREG(st.st_mode)) {
     const int own = S_ISREG(st.st_mode) ? own_output_on(st) : -1;
     if (own >= 0) {
-      ::close(fd);
-      fd = own;
+      close_named(named);
+      named.fd = own;
     }
-    file.fd = fd;
+    file.fd = named.fd;
     return true;
   }
-  struct stat named;
-  if (::fstatat(file.folder, name.c_str(), &named, AT_SYMLINK_NOFOLLOW) == 0 &&
-      same_file(named, st)) {
-    file.target = name;
-  } else {
-    // Reached through a link: the file is replaced in its own folder.
-    const int holding = open_folder_holding(fd, file.target);
-    if (holding < 0) {
-      ::close(fd);
-      return false;
-    }
-    ::close(file.folder);
-    file.folder = holding;
-  }
-  ::close(fd);
-  if (file.created) {
-    file.created_file = st;
-    file.created_entry =
-        remove_on_signal(file.folder, file.target.c_str(), &file.created_file);
-  }
+  close_named(named);
+  file.target = named.name;
+  file.replacing = true;
   return make_temporary(file, &st);
 }
 
 void end_replacement(file_replacement& file) {
-  if (file.folder >= 0) ::close(file.folder);
+  if (file.folder >= 0) current_disk().close(file.folder);
   file.folder = -1;
   end_save_signals();
+}
+
+// Flushes the new contents to disk and closes them; false when either fails.
+bool flush_contents(file_replacement& file) {
+  const disk& d = current_disk();
+  const bool synced = d.fsync(file.fd) == 0;
+  const bool closed = d.close(file.fd) == 0;
+  file.fd = -1;
+  return synced && closed;
+}
+
+// Gives the file being replaced a second, temporary name, which a signal
+// removes; leaves file.backup empty where it cannot.
+void link_backup(file_replacement& file) {
+  file.backup = temporary_pattern;
+  hold_ending_signals();
+  if (link_unique(file.folder, file.target, file.backup)) {
+    file.backup_entry = remove_on_signal(file.folder, file.backup.c_str());
+  } else {
+    file.backup.clear();
+  }
+  release_ending_signals();
+}
+
+// Takes the temporary name off the list a signal removes, once the contents
+// have a name of their own.
+void keep_temporary(file_replacement& file) {
+  keep_on_signal(file.temporary_entry);
+  file.temporary_entry = -1;
+  file.temporary.clear();
+}
+
+// Begins a replacement with `open`, which opens the folder and makes what
+// the new contents are written to; on failure nothing is left of it. Whatever
+// is created is listed for removal before an ending signal can come.
+template <class Open>
+bool begin_with(file_replacement& file, Open open) {
+  file = file_replacement();
+  begin_save_signals();
+  hold_ending_signals();
+  bool opened = false;
+  try {
+    opened = open();
+  } catch (const std::bad_alloc&) {
+    // Out of memory for a name: the replacement cannot begin.
+  }
+  if (!opened) {
+    if (file.folder >= 0) {
+      abandon_replacement(file);
+    } else {
+      end_save_signals();
+    }
+  }
+  release_ending_signals();
+  return opened;
 }
 
 }  // namespace
 
 bool begin_replacement(file_replacement& file, const std::string& name) {
-  file = file_replacement();
-  std::string base;
-  file.folder = open_folder_of(name, base);
-  if (file.folder < 0) return false;
-  begin_save_signals();
-  // Whatever is created here is listed for removal before an ending signal
-  // can come.
-  hold_ending_signals();
-  bool opened = false;
-  try {
-    opened = open_target(file, base);
-  } catch (const std::bad_alloc&) {
-    // Out of memory for a name: the replacement cannot begin.
-  }
-  if (!opened) abandon_replacement(file);
-  release_ending_signals();
-  return opened;
+  return begin_with(file, [&] { return open_target(file, name); });
 }
 
 bool finish_replacement(file_replacement& file) {
   if (file.folder < 0) return false;
-  const bool synced = file.temporary.empty() || ::fsync(file.fd) == 0;
-  const bool closed = ::close(file.fd) == 0;
-  file.fd = -1;
+  const disk& d = current_disk();
   if (file.temporary.empty()) {
+    const bool closed = d.close(file.fd) == 0;
+    file.fd = -1;
     end_replacement(file);
     return closed;
   }
-  if (!synced || !closed ||
-      ::renameat(file.folder, file.temporary.c_str(), file.folder,
-                 file.target.c_str()) != 0) {
+  if (!flush_contents(file)) {
     abandon_replacement(file);
     return false;
   }
-  keep_on_signal(file.temporary_entry);
-  keep_on_signal(file.created_entry);
-  file.temporary.clear();
-  file.created = false;
-  // Makes the rename itself durable.
-  ::fsync(file.folder);
+  // Every name is made before the rename, so that nothing after it can
+  // run out of memory.
+  std::string backup_name;
+  if (file.replacing) {
+    backup_name = file.target + backup_suffix;
+    link_backup(file);
+  }
+  if (d.rename_at(file.folder, file.temporary.c_str(), file.target.c_str()) != 0) {
+    abandon_replacement(file);
+    return false;
+  }
+  keep_temporary(file);
+  if (!file.backup.empty()) {
+    if (d.rename_at(file.folder, file.backup.c_str(), backup_name.c_str()) != 0) {
+      d.unlink_at(file.folder, file.backup.c_str());
+    }
+    keep_on_signal(file.backup_entry);
+    file.backup_entry = -1;
+    file.backup.clear();
+  }
+  // Makes the renames themselves durable.
+  d.fsync(file.folder);
+  end_replacement(file);
+  return true;
+}
+
+bool begin_new_file(file_replacement& file, const std::string& stem) {
+  return begin_with(file, [&] {
+    std::string name;
+    file.folder = open_folder_at(AT_FDCWD, stem, name);
+    file.target = stem;
+    return file.folder >= 0 && make_temporary(file, nullptr);
+  });
+}
+
+bool finish_new_file(file_replacement& file, const std::string& suffix,
+                     std::string& name) {
+  if (file.folder < 0 || file.temporary.empty()) return false;
+  const disk& d = current_disk();
+  if (!flush_contents(file)) {
+    abandon_replacement(file);
+    return false;
+  }
+  // A link is never made over an existing name: a name that is taken fails
+  // with EEXIST, and the next one of the series is tried. The names are
+  // paths, as the stem is; the folder holds their last components.
+  const std::size_t in_folder = file.target.rfind('/') + 1;
+  std::string candidate = file.target + suffix;
+  for (unsigned long long n = 1;
+       d.link_at(file.folder, file.temporary.c_str(), candidate.c_str() + in_folder) != 0;
+       ++n) {
+    if (errno != EEXIST) {
+      abandon_replacement(file);
+      return false;
+    }
+    candidate = file.target + "." + std::to_string(n) + suffix;
+  }
+  name = std::move(candidate);
+  d.unlink_at(file.folder, file.temporary.c_str());
+  keep_temporary(file);
+  d.fsync(file.folder);
   end_replacement(file);
   return true;
 }
 
 void abandon_replacement(file_replacement& file) {
-  if (file.folder < 0) return;
-  if (file.fd >= 0) ::close(file.fd);
+  const disk& d = current_disk();
+  if (file.fd >= 0) d.close(file.fd);
   file.fd = -1;
+  if (file.folder < 0) return;
   if (!file.temporary.empty()) {
-    ::unlinkat(file.folder, file.temporary.c_str(), 0);
+    d.unlink_at(file.folder, file.temporary.c_str());
     keep_on_signal(file.temporary_entry);
+    file.temporary_entry = -1;
     file.temporary.clear();
   }
-  if (file.created) {
-    struct stat now;
-    if (::fstatat(file.folder, file.target.c_str(), &now, AT_SYMLINK_NOFOLLOW) == 0 &&
-        same_file(now, file.created_file)) {
-      ::unlinkat(file.folder, file.target.c_str(), 0);
-    }
-    keep_on_signal(file.created_entry);
-    file.created = false;
+  if (!file.backup.empty()) {
+    d.unlink_at(file.folder, file.backup.c_str());
+    keep_on_signal(file.backup_entry);
+    file.backup_entry = -1;
+    file.backup.clear();
   }
   end_replacement(file);
 }

@@ -45,7 +45,13 @@ TEST(file_replacement, replaces_the_file_a_link_leads_to_and_keeps_its_mode) {
   ASSERT_EQ(::stat((folder / "mapp/riktig.bin").c_str(), &st), 0);
   EXPECT_EQ(st.st_mode & 07777, 0640u);
   EXPECT_EQ(read_file(folder / "mapp/riktig.bin"), "nytt");
-  EXPECT_EQ(folder_entries(folder / "mapp"), std::vector<std::string>{"riktig.bin"});
+  // The replaced file is kept beside it, with its mode.
+  EXPECT_EQ(folder_entries(folder / "mapp"),
+            (std::vector<std::string>{"riktig.bin", "riktig.bin~"}));
+  EXPECT_EQ(read_file(folder / "mapp/riktig.bin~"), "gammalt");
+  ASSERT_EQ(::stat((folder / "mapp/riktig.bin~").c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 07777, 0640u);
+  EXPECT_EQ(folder_entries(folder.path), (std::vector<std::string>{"genv\xE4g.bin", "mapp"}));
 
   // A new file gets the mode a newly created file gets.
   const mode_t mask = ::umask(022);

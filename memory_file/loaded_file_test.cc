@@ -10,6 +10,8 @@ namespace {
 
 using testing::describe;
 using testing::record;
+using testing::temp_folder;
+using testing::write_file;
 
 TEST(loaded_file, counts_what_the_load_placed) {
   const double k = first_key;
@@ -33,15 +35,28 @@ TEST(loaded_file, counts_what_the_load_placed) {
       {"another first key", record(2.0, "hej") + record(reply_key(2.0), "du"),
        2, 2, 0, "hej\n  du\n"},
   };
+  temp_folder folder;
+  const std::string path = folder / "minne.bin";
   for (const auto& c : cases) {
-    loaded_file file;
-    load_bytes(c.bytes.data(), c.bytes.size(), file);
-    EXPECT_EQ(file.records, c.records) << c.what;
-    EXPECT_EQ(file.placed, c.placed) << c.what;
-    EXPECT_EQ(records_ignored(file), c.records - c.placed) << c.what;
-    EXPECT_EQ(file.tail_bytes, c.tail) << c.what;
-    EXPECT_EQ(describe(file.first), c.tree) << c.what;
+    // From bytes in memory, and from a file read a block at a time.
+    write_file(path, c.bytes);
+    loaded_file from_bytes, from_file;
+    load_bytes(c.bytes.data(), c.bytes.size(), from_bytes);
+    ASSERT_TRUE(load_file(path, from_file));
+    for (const loaded_file* file : {&from_bytes, &from_file}) {
+      EXPECT_EQ(file->records, c.records) << c.what;
+      EXPECT_EQ(file->placed, c.placed) << c.what;
+      EXPECT_EQ(records_ignored(*file), c.records - c.placed) << c.what;
+      EXPECT_EQ(file->tail_bytes, c.tail) << c.what;
+      EXPECT_EQ(describe(file->first), c.tree) << c.what;
+    }
+    link tree = no_node;
+    ASSERT_TRUE(load_tree(path, &tree));
+    EXPECT_EQ(describe(tree), c.tree) << c.what;
   }
+  link none = no_node;
+  EXPECT_FALSE(load_tree(folder / "saknas.bin", &none));
+  EXPECT_FALSE(load_tree(folder.path, &none));
 }
 
 }  // namespace

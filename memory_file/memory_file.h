@@ -5,10 +5,14 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "store/node.h"
 
 namespace samtal {
+
+// What save_memory and load_memory append to the name of a memory.
+inline constexpr std::string_view memory_file_suffix = ".bin";
 
 // How writing a tree to a memory file went.
 struct memory_file_written {
@@ -22,13 +26,20 @@ struct memory_file_written {
 };
 
 // Writes the tree at `first` to the file `path` (taken as given), replacing
-// it whole or not at all.
+// it whole or not at all; a regular file it replaces is kept as `path`
+// followed by "~" (file_replacement.h).
 memory_file_written write_memory_file(const std::string& path,
                                       node_ref first);
 
-// What a save says of a file written with `out_of_place` records beyond the
-// format's limit, which its trailer keeps in place.
-std::string beyond_limit_note(std::uint64_t out_of_place);
+struct new_memory_file {
+  memory_file_written written;
+  std::string name;  // the file written: `stem` with its ending
+};
+
+// Writes the tree at `first` to a new file, whole or not at all, named
+// `stem` + ".bin", or where that is taken `stem` + ".1.bin", `stem` +
+// ".2.bin", and so on: never over an existing file or through a link.
+new_memory_file write_new_memory_file(const std::string& stem, node_ref first);
 
 // Appends ".bin" to `name` and writes every node from memory_root to that
 // file, replacing it whole or not at all. 1 when written, 0 when not.

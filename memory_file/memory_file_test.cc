@@ -4,11 +4,16 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <filesystem>
+#include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "memory_file/out_of_place.h"
 #include "memory_file/record_format.h"
+#include "posix/failing_disk.h"
 #include "store/sentence.h"
 #include "tests/memory_file_fixtures.h"
 #include "tests/test_memory.h"
@@ -162,7 +167,8 @@ TEST_F(memory_file, thirty_four_sentences_read_back_unchanged) {
   EXPECT_EQ(describe(memory_root), before);
 }
 
-TEST_F(memory_file, a_memory_beyond_the_limit_is_saved_whole_with_a_note) {
+// The trailer keeps every place, so the save says what any save says.
+TEST_F(memory_file, a_memory_beyond_the_limit_is_saved_whole) {
   build_top_level_list(40);
   const std::string before = describe(memory_root);
   const std::uint64_t predicted = count_records_out_of_place(memory_root);
@@ -170,9 +176,7 @@ TEST_F(memory_file, a_memory_beyond_the_limit_is_saved_whole_with_a_note) {
   // 80 records, the end record, 30 bytes of shape and the footer.
   EXPECT_EQ(read_file(folder / "lista.bin").size(), 80u * record_size + 13 + 30 + 16);
   EXPECT_EQ(predicted, 1u);
-  EXPECT_EQ(messages, "Skriver till fil...Sparade 80 noder\nObs: 1 noder ligger "
-                      "bortom filformatets gr\xE4ns; ett till\xE4gg sist i filen "
-                      "h\xE5ller deras platser.\n");
+  EXPECT_EQ(messages, "Skriver till fil...Sparade 80 noder");
   testing::forget_memory();
   EXPECT_EQ(load("lista"), "L\xE4ser fr\xE5n fil...");
   EXPECT_EQ(describe(memory_root), before);
@@ -196,6 +200,155 @@ TEST_F(memory_file, huge_and_deep_memories_load_and_save) {
   EXPECT_EQ(load("stor"), "L\xE4ser fr\xE5n fil...");
   // Far beyond the format's limit, the trailer puts every record back.
   EXPECT_TRUE(saved_bytes(memory_root) == bytes);
+}
+
+// Each call a save over an existing file makes of the disk, failed in turn.
+// Before the new file is in place the save fails, and the old file, its
+// backup and the folder are as they were; once it is in place the save has
+// succeeded, with or without a new backup.
+TEST_F(memory_file, each_call_of_a_save_failing_in_turn) {
+  // 100,000 records: 1.3 MB, written in two blocks.
+  link* at = &memory_root;
+  for (int i = 0; i < 100'000; ++i) at = &node_at(*add_sentence(at, "abcd"))->sibling;
+  const std::string new_bytes = saved_bytes(memory_root);
+  const std::string old_bytes = testing::record(first_key, "gamla");
+  const std::string older_bytes = testing::record(first_key, "\xE4ldre");
+  const std::string saved = "Skriver till fil...Sparade 100000 noder";
+  enum class outcome { not_opened, not_saved, saved, saved_without_backup };
+  const std::map<std::pair<disk_call, int>, std::pair<int, outcome>> calls = {
+      {{disk_call::open_at, 1}, {ENOENT, outcome::not_opened}},  // the folder
+      {{disk_call::open_at, 2}, {EACCES, outcome::not_opened}},  // the file
+      {{disk_call::close, 1}, {EIO, outcome::saved}},  // the file, opened to see it
+      {{disk_call::open_at, 3}, {ENOSPC, outcome::not_opened}},  // the new file
+      {{disk_call::write, 1}, {ENOSPC, outcome::not_saved}},
+      {{disk_call::write, 2}, {EIO, outcome::not_saved}},
+      {{disk_call::fsync, 1}, {EIO, outcome::not_saved}},
+      {{disk_call::close, 2}, {EIO, outcome::not_saved}},
+      {{disk_call::link_at, 1}, {EPERM, outcome::saved_without_backup}},
+      {{disk_call::rename_at, 1}, {EIO, outcome::not_saved}},  // the new file
+      {{disk_call::rename_at, 2}, {EISDIR, outcome::saved_without_backup}},
+      {{disk_call::fsync, 2}, {EIO, outcome::saved}},  // the folder
+      {{disk_call::close, 3}, {EIO, outcome::saved}},  // the folder
+  };
+  int failed = 0;
+  for (int kind = 0; kind < disk_call_kinds; ++kind) {
+    const auto call = static_cast<disk_call>(kind);
+    for (int nth = 1;; ++nth) {
+      write_file(folder / "minne.bin", old_bytes);
+      write_file(folder / "minne.bin~", older_bytes);
+      const auto expected = calls.find({call, nth});
+      const int error = expected == calls.end() ? EIO : expected->second.first;
+      std::string messages;
+      bool call_failed = false;
+      {
+        failing_disk disk({call, nth, error});
+        std::string name = folder / "minne";
+        save_memory(name, messages);
+        call_failed = disk.failed();
+      }
+      if (!call_failed) break;  // the save makes fewer such calls
+      ++failed;
+      const std::string what = "call " + std::to_string(kind) + ", " + std::to_string(nth);
+      ASSERT_NE(expected, calls.end()) << what << " is not expected: " << messages;
+      const outcome o = expected->second.second;
+      const bool in_place = o == outcome::saved || o == outcome::saved_without_backup;
+      EXPECT_EQ(messages, o == outcome::not_opened  ? "Kunde inte spara!"
+                          : o == outcome::not_saved ? "Skriver till fil...Kunde inte spara!"
+                                                    : saved)
+          << what;
+      EXPECT_TRUE(read_file(folder / "minne.bin") == (in_place ? new_bytes : old_bytes)) << what;
+      EXPECT_EQ(read_file(folder / "minne.bin~"), o == outcome::saved ? old_bytes : older_bytes)
+          << what;
+      EXPECT_EQ(testing::folder_entries(folder.path),
+                (std::vector<std::string>{"minne.bin", "minne.bin~"}))
+          << what;
+    }
+  }
+  // Every call listed was made.
+  EXPECT_EQ(failed, static_cast<int>(calls.size()));
+}
+
+// A new file under the first free name of a series, never over anything that
+// has a name already: a file, a folder, a link (even one to no file).
+TEST_F(memory_file, a_new_file_takes_the_first_free_name_of_its_series) {
+  build_top_level_list(40);  // beyond the format's limit: with a trailer
+  const std::string bytes = saved_bytes(memory_root);
+  ASSERT_EQ(bytes.substr(bytes.size() - 4), "sam1");
+  ASSERT_EQ(::mkdir((folder / "mapp").c_str(), 0755), 0);
+  const struct {
+    const char* what;
+    std::vector<std::string> taken;  // made before, as files, folders or links
+    std::string written;             // the name it gets
+  } cases[] = {
+      {"a free name", {}, "r.bin"},
+      {"the name taken by a file", {"r.bin"}, "r.1.bin"},
+      {"names taken by a file, a folder and a link to no file",
+       {"r.bin", "r.1.bin/", "r.2.bin@"}, "r.3.bin"},
+      {"a free name among taken ones", {"r.1.bin", "r.2.bin"}, "r.bin"},
+  };
+  for (const auto& c : cases) {
+    temp_folder here;
+    std::vector<std::string> entries{c.written};
+    for (std::string name : c.taken) {
+      const char kind = name.back();
+      if (kind == '/' || kind == '@') name.pop_back();
+      if (kind == '/') {
+        ASSERT_EQ(::mkdir((here / name).c_str(), 0755), 0);
+      } else if (kind == '@') {
+        ASSERT_EQ(::symlink("saknas", (here / name).c_str()), 0);
+      } else {
+        write_file(here / name, "upptagen");
+      }
+      entries.push_back(name);
+    }
+    std::sort(entries.begin(), entries.end());
+    const new_memory_file made = write_new_memory_file(here / "r", memory_root);
+    EXPECT_TRUE(made.written.opened && made.written.whole) << c.what;
+    EXPECT_EQ(made.written.records, 80u) << c.what;
+    EXPECT_EQ(made.name, here / c.written) << c.what;
+    EXPECT_TRUE(read_file(here / c.written) == bytes) << c.what;
+    EXPECT_EQ(testing::folder_entries(here.path), entries) << c.what;
+    for (const auto& name : c.taken) {
+      if (name.back() != '/' && name.back() != '@') {
+        EXPECT_EQ(read_file(here / name), "upptagen") << c.what;
+      }
+    }
+  }
+  // A bare stem goes in the working folder, and keeps its own name.
+  testing::forget_memory();
+  const std::filesystem::path working = std::filesystem::current_path();
+  std::filesystem::current_path(folder / "mapp");
+  const new_memory_file empty = write_new_memory_file("tom", no_node);
+  std::filesystem::current_path(working);
+  EXPECT_EQ(empty.name, "tom.bin");
+  EXPECT_TRUE(empty.written.whole);
+  EXPECT_EQ(read_file(folder / "mapp/tom.bin"), "");
+}
+
+TEST_F(memory_file, a_new_file_that_cannot_be_written_leaves_nothing) {
+  build_worked_example();
+  write_file(folder / "r.bin", "upptagen");
+  const new_memory_file no_folder = write_new_memory_file(folder / "saknas/r", memory_root);
+  EXPECT_FALSE(no_folder.written.opened);
+  EXPECT_EQ(no_folder.name, "");
+  const struct {
+    disk_call call;
+    int error;
+  } faults[] = {
+      {disk_call::write, ENOSPC},
+      {disk_call::fsync, EIO},
+      {disk_call::link_at, EPERM},
+  };
+  for (const auto& f : faults) {
+    failing_disk disk({f.call, 1, f.error});
+    const new_memory_file made = write_new_memory_file(folder / "r", memory_root);
+    EXPECT_TRUE(disk.failed());
+    EXPECT_TRUE(made.written.opened);
+    EXPECT_FALSE(made.written.whole);
+    EXPECT_EQ(made.name, "");
+    EXPECT_EQ(testing::folder_entries(folder.path), std::vector<std::string>{"r.bin"});
+  }
+  EXPECT_EQ(read_file(folder / "r.bin"), "upptagen");
 }
 
 }  // namespace

@@ -51,7 +51,7 @@ std::uint64_t count_records_out_of_place(node_ref first, double key,
   check.shape.next_byte = shape;
   start_walk(check.walk, first, key);
   if (!check.take()) return 0;
-  if (key > 0.0) place_records(first, key, check);
+  if (is_first_key(key)) place_records(first, key, check);
   while (check.take()) {
   }
   if (shape != nullptr) check.shape.finish();

@@ -25,6 +25,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "posix/little_endian.h"
 #include "store/node.h"
 
 namespace samtal {
@@ -32,8 +33,10 @@ namespace samtal {
 inline constexpr std::size_t key_size = 8;
 inline constexpr std::size_t record_size = key_size + node_text_size;
 
-inline constexpr double first_key = 1e-6;
+// Read exactly, a key is key_step times a number whose balanced-ternary
+// digits spell the path of links from the first record, which is 1.
 inline constexpr double key_step = 1e-6;
+inline constexpr double first_key = key_step;
 
 // Deepest link count at which every node is still read back in place.
 inline constexpr unsigned deepest_safe_link = 33;
@@ -60,23 +63,13 @@ inline constexpr double smallest_key_beyond_safe_depth = [] {
   return k;
 }();
 
+// A file's first key must be greater than 0.0 for anything to be read; any
+// such key is read, every expectation being derived from it (a NaN never is
+// one).
+inline constexpr bool is_first_key(double key) { return key > 0.0; }
+
 // Every key after the first must be at least this; a NaN never is.
-inline bool is_lookahead_key(double key) { return key >= key_step; }
-
-// Every number in the file is little-endian, whatever the machine's order.
-inline void encode_little_endian(std::uint64_t value, unsigned char* bytes,
-                                 std::size_t size) {
-  for (std::size_t i = 0; i < size; ++i) {
-    bytes[i] = static_cast<unsigned char>(value >> (8 * i));
-  }
-}
-
-inline std::uint64_t decode_little_endian(const unsigned char* bytes,
-                                          std::size_t size) {
-  std::uint64_t value = 0;
-  for (std::size_t i = 0; i < size; ++i) value |= std::uint64_t{bytes[i]} << (8 * i);
-  return value;
-}
+inline constexpr bool is_lookahead_key(double key) { return key >= key_step; }
 
 inline void encode_key(double key, unsigned char* bytes) {
   encode_little_endian(std::bit_cast<std::uint64_t>(key), bytes, key_size);

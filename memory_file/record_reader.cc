@@ -1,39 +1,19 @@
 #include "memory_file/record_reader.h"
 
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cstring>
 
 #include "memory_file/record_format.h"
 #include "memory_file/record_placement.h"
 #include "memory_file/shape_placement.h"
-#include "posix/file_io.h"
 
 namespace samtal {
 
 namespace {
 
-constexpr std::size_t block_size = std::size_t{1} << 20;
-constexpr std::size_t first_block_size = std::size_t{64} << 10;
-
-// Makes at least one more byte available at `data`; false at the end. The
-// block starts small and doubles, up to block_size, each time a read fills
-// it, so that a small file costs a small block and a large one is read in
-// large blocks.
+// Makes at least one more byte available at `data`; false at the end.
 bool refill(record_reader& reader) {
-  if (reader.fd < 0) return false;
-  if (reader.block.empty()) {
-    reader.block.resize(first_block_size);
-  } else if (reader.size == reader.block.size() &&
-             reader.block.size() < block_size) {
-    reader.block.resize(2 * reader.block.size());
-  }
-  const ssize_t n = read_some(reader.fd, reader.block.data(), reader.block.size());
-  if (n <= 0) return false;
-  reader.data = reader.block.data();
-  reader.size = static_cast<std::size_t>(n);
+  if (!reader.source.next(reader.source, reader.data, reader.size)) return false;
   reader.pos = 0;
   return true;
 }
@@ -158,42 +138,34 @@ struct shape_placement {
 
 record_reader memory_reader(const void* data, std::size_t size) {
   record_reader reader;
-  reader.data = static_cast<const unsigned char*>(data);
-  reader.size = size;
+  reader.source = memory_source(data, size);
+  return reader;
+}
+
+record_reader file_reader(int fd) {
+  record_reader reader;
+  reader.source = file_source(fd);
   return reader;
 }
 
 bool input_size(const record_reader& reader, std::uint64_t& size) {
-  if (reader.fd < 0) {
-    size = reader.size;
-    return true;
-  }
-  struct stat st;
-  if (::fstat(reader.fd, &st) != 0 || !S_ISREG(st.st_mode)) return false;
-  size = static_cast<std::uint64_t>(st.st_size);
-  return true;
+  return reader.source.size(reader.source, size);
 }
 
-bool read_input_from(record_reader& reader, std::uint64_t offset,
-                     std::vector<unsigned char>& bytes) {
-  if (reader.fd < 0) {
-    if (offset < reader.size) {
-      bytes.insert(bytes.end(), reader.data + offset, reader.data + reader.size);
-    }
-    reader.pos = 0;
-    return true;
-  }
-  const bool read = ::lseek(reader.fd, static_cast<off_t>(offset), SEEK_SET) >= 0 &&
-                    read_whole(reader.fd, bytes);
-  return rewind_input(reader) && read;
+bool read_input_at(record_reader& reader, std::uint64_t offset, void* out,
+                   std::size_t count) {
+  if (!reader.source.seek(reader.source, offset)) return false;
+  reader.data = nullptr;
+  reader.size = 0;
+  reader.pos = 0;
+  return read_bytes(reader, out, count) == count;
 }
 
 bool rewind_input(record_reader& reader) {
-  reader.pos = 0;
-  if (reader.fd < 0) return true;
   reader.data = nullptr;
   reader.size = 0;
-  return ::lseek(reader.fd, 0, SEEK_SET) == 0;
+  reader.pos = 0;
+  return reader.source.seek(reader.source, 0);
 }
 
 std::size_t read_bytes(record_reader& reader, void* out, std::size_t count) {

@@ -1,36 +1,37 @@
-// Reading records: from a file descriptor in large blocks, or from bytes
-// already in memory.
+// Reading records from a byte source (bytes in memory, or a file read in
+// blocks), whatever its kind.
 #ifndef SAMTAL_MEMORY_FILE_RECORD_READER_H
 #define SAMTAL_MEMORY_FILE_RECORD_READER_H
 
 #include <cstddef>
 #include <cstdint>
-#include <vector>
 
+#include "posix/byte_stream.h"
 #include "store/node.h"
 
 namespace samtal {
 
 struct record_reader {
-  int fd = -1;  // -1: only `data` is read
-  const unsigned char* data = nullptr;
-  std::size_t size = 0;  // bytes at `data`
-  std::size_t pos = 0;   // the next unread byte at `data`
-  std::vector<unsigned char> block;  // holds what was read from fd
+  byte_source source = memory_source(nullptr, 0);
+  const unsigned char* data = nullptr;  // the bytes the source handed out last
+  std::size_t size = 0;                 // how many
+  std::size_t pos = 0;                  // the next unread one
 };
 
 record_reader memory_reader(const void* data, std::size_t size);
+// The file open at `fd`, from where it is.
+record_reader file_reader(int fd);
 
 // The number of bytes the input holds in all, where that is known before
 // its end is reached: bytes in memory, or a regular file. False for a pipe
 // or a device.
 bool input_size(const record_reader& reader, std::uint64_t& size);
 
-// Reads the input from byte `offset` to its end onto `bytes`, and goes back
-// to the input's first byte. Only for an input whose size is known; false
-// when a read fails.
-bool read_input_from(record_reader& reader, std::uint64_t offset,
-                     std::vector<unsigned char>& bytes);
+// Reads the `count` bytes from byte `offset` of the input into `out`; false
+// when they are not all there or a read fails. Only for an input whose size
+// is known; the reading goes on from where they end until rewind_input.
+bool read_input_at(record_reader& reader, std::uint64_t offset, void* out,
+                   std::size_t count);
 
 // Goes back to the input's first byte; false when that cannot be done.
 bool rewind_input(record_reader& reader);
@@ -43,11 +44,11 @@ std::size_t read_bytes(record_reader& reader, void* out, std::size_t count);
 bool read_key(record_reader& reader, double& key);
 
 // Builds the node whose record has just been announced by `key`, stores it at
-// the empty link `at`, and goes on with the records that belong below it,
-// placed by their keys: the node's whole subtree. Returns the first lookahead
-// key that none of its tests took (for a well-formed file, the key of the
-// record after its subtree), or 0.0 when the input ended, a key below 1e-6
-// came or no node could be had (nodes_refused tells).
+// the empty link `at`, and goes on with the records of its whole subtree (its
+// sibling, next and reply subtrees), placed by their keys. Returns the first
+// lookahead key that none of its tests took (for a well-formed file, the key
+// of the record after its subtree), or 0.0 when the input ended, a key below
+// 1e-6 came or no node could be had (nodes_refused tells).
 double read_node(record_reader& reader, link* at, double key);
 
 // Builds the tree of `records` records, read from the input's first byte and

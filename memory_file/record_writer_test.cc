@@ -50,12 +50,13 @@ TEST_F(record_writer_test, a_write_that_fails_ends_the_walk) {
   // to a full device fails, and nothing after it is walked.
   link* at = &memory_root;
   for (int i = 0; i < 200'000; ++i) at = &node_at(*add_sentence(at, "abcd"))->sibling;
+  const int full = ::open("/dev/full", O_WRONLY | O_CLOEXEC);
+  ASSERT_GE(full, 0);
   record_writer writer;
-  writer.fd = ::open("/dev/full", O_WRONLY | O_CLOEXEC);
-  ASSERT_GE(writer.fd, 0);
+  writer.sink = file_sink(full);
   const std::uint64_t written = write_node(writer, memory_root, first_key);
   EXPECT_FALSE(flush_records(writer));
-  ::close(writer.fd);
+  ::close(full);
   EXPECT_TRUE(writer.failed);
   EXPECT_LT(written, 200'000u);
 }

@@ -7,31 +7,27 @@
 #include <csignal>
 #include <cstring>
 
-#include "posix/file_io.h"
+#include "posix/write_signals.h"
 
 namespace samtal {
 
 namespace {
 
 constexpr int ending_signals[] = {SIGINT, SIGTERM, SIGHUP};
-constexpr int ignored_signals[] = {SIGXFSZ, SIGPIPE};
 constexpr int ending_count = sizeof ending_signals / sizeof ending_signals[0];
-constexpr int ignored_count = sizeof ignored_signals / sizeof ignored_signals[0];
 
 // The list the handler reads. An entry is written only while the ending
 // signals are blocked, so the handler never sees one half written.
 struct removal {
   int folder = -1;  // -1: a free entry
   char name[NAME_MAX + 1];
-  bool checked;
-  struct stat was;
 };
 removal removals[4];
 
 int depth = 0;
 sigset_t mask_before_hold;
 struct sigaction ending_before[ending_count];
-struct sigaction ignored_before[ignored_count];
+write_signal_actions write_actions_before;
 
 sigset_t ending_set() {
   sigset_t set;
@@ -43,13 +39,7 @@ sigset_t ending_set() {
 // Only async-signal-safe calls.
 void remove_and_end(int signal_number) {
   for (const removal& r : removals) {
-    if (r.folder < 0) continue;
-    struct stat now;
-    if (r.checked && (::fstatat(r.folder, r.name, &now, AT_SYMLINK_NOFOLLOW) != 0 ||
-                      !same_file(now, r.was))) {
-      continue;
-    }
-    ::unlinkat(r.folder, r.name, 0);
+    if (r.folder >= 0) ::unlinkat(r.folder, r.name, 0);
   }
   struct sigaction default_action {};
   default_action.sa_handler = SIG_DFL;
@@ -74,12 +64,7 @@ void with_ending_signals_blocked(Change change) {
 
 void begin_save_signals() {
   if (depth++ > 0) return;
-  struct sigaction ignore {};
-  ignore.sa_handler = SIG_IGN;
-  sigemptyset(&ignore.sa_mask);
-  for (int i = 0; i < ignored_count; ++i) {
-    ::sigaction(ignored_signals[i], &ignore, &ignored_before[i]);
-  }
+  ignore_write_signals(&write_actions_before);
   struct sigaction handle {};
   handle.sa_handler = remove_and_end;
   handle.sa_mask = ending_set();  // one handler at a time
@@ -96,12 +81,10 @@ void end_save_signals() {
   for (int i = 0; i < ending_count; ++i) {
     ::sigaction(ending_signals[i], &ending_before[i], nullptr);
   }
-  for (int i = 0; i < ignored_count; ++i) {
-    ::sigaction(ignored_signals[i], &ignored_before[i], nullptr);
-  }
+  restore_write_signals(write_actions_before);
 }
 
-int remove_on_signal(int folder, const char* name, const struct stat* only_if) {
+int remove_on_signal(int folder, const char* name) {
   const std::size_t length = std::strlen(name);
   if (length > NAME_MAX) return -1;
   int entry = -1;
@@ -110,8 +93,6 @@ int remove_on_signal(int folder, const char* name, const struct stat* only_if) {
       removal& r = removals[i];
       if (r.folder >= 0) continue;
       std::memcpy(r.name, name, length + 1);
-      r.checked = only_if != nullptr;
-      if (only_if != nullptr) r.was = *only_if;
       r.folder = folder;
       entry = i;
       return;

@@ -2,7 +2,7 @@
 //
 // Writing beyond the file-size limit or to a pipe that nobody reads fails the
 // write (EFBIG, EPIPE) instead of ending the process: SIGXFSZ and SIGPIPE are
-// ignored. SIGINT, SIGTERM and SIGHUP first remove the files listed for
+// ignored (posix/write_signals.h). SIGINT, SIGTERM and SIGHUP first remove the files listed for
 // removal and then end the process as they would have without a handler: the
 // default action is restored and the signal raised again, so the process
 // ends with that signal's usual status. A signal the process was ignoring
@@ -11,8 +11,6 @@
 #ifndef SAMTAL_MEMORY_FILE_SAVE_SIGNALS_H
 #define SAMTAL_MEMORY_FILE_SAVE_SIGNALS_H
 
-#include <sys/stat.h>
-
 namespace samtal {
 
 // The actions above, from the first begin to the matching last end (calls
@@ -20,11 +18,10 @@ namespace samtal {
 void begin_save_signals();
 void end_save_signals();
 
-// Lists the file `name` in `folder` for removal should one of those signals
-// end the process; with `only_if`, it is removed only while it is still that
-// file. Returns the entry for keep_on_signal, or -1 when it cannot be listed
-// (the name is too long, or too many are listed).
-int remove_on_signal(int folder, const char* name, const struct stat* only_if);
+// Lists the name `name` in `folder` for removal should one of those signals
+// end the process. Returns the entry for keep_on_signal, or -1 when it
+// cannot be listed (the name is too long, or too many are listed).
+int remove_on_signal(int folder, const char* name);
 
 // Takes the entry off the list.
 void keep_on_signal(int entry);

@@ -1,8 +1,5 @@
 // How a reader places records by a shape instead of their keys. The shape
-// gives three bits per record, in record order: for record i, bit 3i is set
-// when its node has a sibling, bit 3i+1 when it has a next and bit 3i+2 when
-// it has a reply. Bit b of the shape is bit (b mod 8), counted from the least
-// significant, of byte b / 8.
+// gives three bits per record, in record order (trailer_format.h).
 //
 // Read in record order, the shape is a pre-order walk: the first record is
 // the root; every later record goes to the first link still waiting to be
@@ -18,18 +15,10 @@
 
 #include "memory_file/pending_stack.h"
 #include "memory_file/record_placement.h"
+#include "memory_file/trailer_format.h"
 #include "store/node.h"
 
 namespace samtal {
-
-inline constexpr unsigned shape_sibling_bit = 1;
-inline constexpr unsigned shape_next_bit = 2;
-inline constexpr unsigned shape_reply_bit = 4;
-
-// Bytes of the shape of `records` records; `records` below 2^62.
-inline std::uint64_t shape_size(std::uint64_t records) {
-  return (3 * records + 7) / 8;
-}
 
 // The three bits of record `i` (the shape holds at least i + 1 records).
 inline unsigned shape_bits(const unsigned char* shape, std::uint64_t i) {

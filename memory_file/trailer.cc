@@ -26,13 +26,21 @@ struct structure_check {
   static frame child(frame, link_kind) { return {}; }
 };
 
-// Every check after the magic bytes, in order, up to the first key. The
-// reader is at the input's first byte, and is left there.
-trailer_fault check_found(record_reader& reader, std::uint64_t size,
-                          const unsigned char* footer, trailer& found) {
+// Back to the input's first byte; where that cannot be done, the input reads
+// as empty from here on.
+void go_back_to_start(record_reader& reader) {
+  if (!rewind_input(reader)) reader = memory_reader(nullptr, 0);
+}
+
+// Makes every check after the magic bytes, in order, up to the first key,
+// reading each byte of the tail once; the first that fails. The shape is
+// read into trailer.shape.
+trailer_fault first_failed_check(record_reader& reader, std::uint64_t size,
+                                 const trailer_footer& footer,
+                                 file_trailer& trailer) {
   if (size < smallest_trailer_file) return trailer_fault::too_short;
-  const std::uint64_t n = decode_little_endian(footer, footer_count_size);
-  found.records = n;
+  const std::uint64_t n = footer.records;
+  trailer.records = n;
   if (n == 0) return trailer_fault::no_records;
   // A damaged footer can give any n; bounded by the size first, the sum
   // cannot overflow.
@@ -41,71 +49,76 @@ trailer_fault check_found(record_reader& reader, std::uint64_t size,
   }
 
   const std::uint64_t records_size = record_size * n;
-  std::vector<unsigned char> tail;
-  if (!read_input_from(reader, records_size, tail) ||
-      tail.size() != size - records_size) {
+  unsigned char end[end_record_size];
+  if (!read_input_at(reader, records_size, end, sizeof end)) return trailer_fault::size;
+  if (!std::ranges::equal(end, end_record())) return trailer_fault::end_record;
+  std::vector<unsigned char>& shape = trailer.shape;
+  shape.resize(shape_size(n));
+  if (!read_input_at(reader, records_size + end_record_size, shape.data(), shape.size())) {
     return trailer_fault::size;
   }
-  const unsigned char zero_key[key_size] = {};
-  if (std::memcmp(tail.data(), zero_key, key_size) != 0 ||
-      std::memcmp(tail.data() + key_size, end_record_text, node_text_size) != 0) {
-    return trailer_fault::end_record;
-  }
-  const unsigned char* shape = tail.data() + end_record_size;
-  const std::uint64_t shape_bytes = shape_size(n);
-  const unsigned char* crc = shape + shape_bytes + footer_count_size;
-  if (shape_checksum(shape, shape_bytes) !=
-      decode_little_endian(crc, footer_checksum_size)) {
+  if (shape_checksum(shape.data(), shape.size()) != footer.checksum) {
     return trailer_fault::checksum;
   }
   const unsigned used_bits = static_cast<unsigned>(3 * n % 8);
-  if (used_bits != 0 && (shape[shape_bytes - 1] >> used_bits) != 0) {
+  if (used_bits != 0 && (shape.back() >> used_bits) != 0) {
     return trailer_fault::unused_bits;
   }
   structure_check structure;
-  if (!place_by_shape(shape, n, structure_check::frame{}, 0.0, structure)) {
+  if (!place_by_shape(shape.data(), n, structure_check::frame{}, 0.0, structure)) {
     return trailer_fault::shape;
   }
 
-  double first = 0.0;
-  const bool first_read = read_key(reader, first);
-  if (!rewind_input(reader) || !first_read || !(first > 0.0)) {
+  unsigned char first[key_size];
+  if (!read_input_at(reader, 0, first, sizeof first) || !is_first_key(decode_key(first))) {
     return trailer_fault::first_key;
   }
-  found.first_key = first;
-  found.shape.assign(shape, shape + shape_bytes);
+  trailer.first_key = decode_key(first);
   return trailer_fault::none;
 }
 
 }  // namespace
 
-void check_trailer(record_reader& reader, trailer& found) {
-  found = trailer();
+bool read_by_trailer(record_reader& reader, link* at, file_trailer& trailer) {
+  trailer = file_trailer();
   std::uint64_t size = 0;
-  if (!input_size(reader, size) || size < trailer_magic_size) return;
-  const std::uint64_t footer_at = size < footer_size ? 0 : size - footer_size;
-  std::vector<unsigned char> end;
-  if (!read_input_from(reader, footer_at, end) || end.size() != size - footer_at ||
-      !std::equal(end.end() - trailer_magic_size, end.end(), trailer_magic)) {
-    return;
+  if (!input_size(reader, size) || size < trailer_magic_size) return false;
+  // A file shorter than a footer that ends in the magic bytes is checked
+  // too, and found too short.
+  unsigned char footer_bytes[footer_size] = {};
+  const std::size_t footer_part =
+      static_cast<std::size_t>(std::min<std::uint64_t>(size, footer_size));
+  trailer_footer footer;
+  if (!read_input_at(reader, size - footer_part,
+                     footer_bytes + footer_size - footer_part, footer_part) ||
+      !decode_footer(footer_bytes, footer)) {
+    go_back_to_start(reader);
+    return false;
   }
-  found.fault = check_found(reader, size, end.data(), found);
-  found.state = found.fault == trailer_fault::none ? trailer_state::valid
-                                                   : trailer_state::faulty;
+
+  trailer.fault = first_failed_check(reader, size, footer, trailer);
+  if (trailer.fault == trailer_fault::none) {
+    go_back_to_start(reader);
+    if (!read_shaped_nodes(reader, at, trailer.first_key, trailer.shape.data(),
+                           trailer.records, trailer.faulty_record)) {
+      trailer.fault = trailer_fault::key;
+    }
+  }
+  // The verdict, here alone.
+  trailer.state = trailer.fault == trailer_fault::none ? trailer_state::valid
+                                                       : trailer_state::faulty;
+  if (trailer.state == trailer_state::valid) return true;
+  trailer.shape.clear();
+  go_back_to_start(reader);
+  return false;
 }
 
 void write_trailer(record_writer& writer, const std::vector<unsigned char>& shape,
                    std::uint64_t records) {
-  unsigned char end_record[end_record_size] = {};
-  std::memcpy(end_record + key_size, end_record_text, node_text_size);
+  const auto end = end_record();
   unsigned char footer[footer_size];
-  encode_little_endian(records, footer, footer_count_size);
-  encode_little_endian(shape_checksum(shape.data(), shape.size()),
-                       footer + footer_count_size, footer_checksum_size);
-  std::memcpy(footer + footer_count_size + footer_checksum_size, trailer_magic,
-              trailer_magic_size);
-
-  write_bytes(writer, end_record, sizeof end_record);
+  encode_footer({records, shape_checksum(shape.data(), shape.size())}, footer);
+  write_bytes(writer, end.data(), end.size());
   write_bytes(writer, shape.data(), shape.size());
   write_bytes(writer, footer, sizeof footer);
 }

@@ -1,5 +1,5 @@
-// Writing a trailer after the records, and finding and checking one at the
-// end of a file (the layout is in trailer_format.h).
+// Writing a trailer after the records, and reading a file by the trailer at
+// its end (the layout is in trailer_format.h).
 #ifndef SAMTAL_MEMORY_FILE_TRAILER_H
 #define SAMTAL_MEMORY_FILE_TRAILER_H
 
@@ -8,6 +8,7 @@
 
 #include "memory_file/record_reader.h"
 #include "memory_file/record_writer.h"
+#include "store/node.h"
 
 namespace samtal {
 
@@ -31,7 +32,8 @@ enum class trailer_fault : unsigned char {
   key,         // a record's key is not the one its parent's key gives it
 };
 
-struct trailer {
+// What the end of a file held, and the verdict on it.
+struct file_trailer {
   trailer_state state = trailer_state::none;
   trailer_fault fault = trailer_fault::none;
   std::uint64_t records = 0;       // the footer's n, once it is read
@@ -40,13 +42,16 @@ struct trailer {
   std::vector<unsigned char> shape;  // when valid
 };
 
-// Looks at the end of the reader's input for a trailer and makes every check
-// up to the first key; an input whose size is not known (a pipe) has none.
-// The records' keys are checked against the shape as the records are read by
-// it (read_contents), which makes the trailer faulty when one does not fit.
-// Leaves the reader at the input's first byte. A read that fails makes the
-// trailer `none`, and the input is then read as records alone.
-void check_trailer(record_reader& reader, trailer& found);
+// Looks at the end of the reader's input for a trailer, makes every check in
+// order, and where every one passes builds the tree it describes at the
+// empty link `at`: the records read by the shape, each key checked against
+// the one its place gives it, in one pass. True when the trailer placed the
+// records. Otherwise nothing is stored at `at`, and the reader is at the
+// input's first byte (where it cannot go back there, the input reads as
+// empty). An input whose size is not known (a pipe) has no trailer and is
+// not read; a read that fails before the magic bytes are seen makes the
+// trailer `none`.
+bool read_by_trailer(record_reader& reader, link* at, file_trailer& trailer);
 
 // Appends the trailer of `records` records of the given shape, which the
 // writer has just written.

@@ -22,12 +22,11 @@ using testing::describe;
 // Reads `bytes` through a file descriptor into a tree of its own: the
 // reader's block reads, and its reads of the end of the input.
 std::string read_through_fd(int fd, trailer_state& state) {
-  record_reader reader;
-  reader.fd = fd;
+  record_reader reader = file_reader(fd);
   link root = no_node;
   contents_read read;
   read_contents(reader, &root, read);
-  state = read.found.state;
+  state = read.trailer.state;
   return describe(root);
 }
 

@@ -2,11 +2,21 @@
 
 #include <vector>
 
-#include "memory_tool/sentence_tree.h"
+#include "memory_tool/counted.h"
 #include "memory_tool/tree_text.h"
-#include "text/latin1.h"
+#include "store/sentence_walk.h"
 
 namespace samtal {
+
+namespace {
+
+// Appends the name of a graph node: `kind` and a number.
+void append_id(char kind, std::uint64_t number, std::string& out) {
+  out += kind;
+  out += std::to_string(number);
+}
+
+}  // namespace
 
 void escape_dot(std::string_view text, std::string& out) {
   std::string shown;
@@ -21,9 +31,10 @@ void escape_dot(std::string_view text, std::string& out) {
   }
 }
 
-void write_dot(node_ref first, std::string_view title,
-               const dot_options& options, std::string& graph) {
-  std::string out;  // ISO 8859-1
+dot_drawn write_dot(node_ref first, std::string_view title,
+                    const dot_options& options, text_output& graph) {
+  graph.utf8 = !options.latin1;
+  std::string& out = graph.text;  // ISO 8859-1
   out += "digraph minne {\n"
          "  charset=\"";
   out += options.latin1 ? "latin1" : "UTF-8";
@@ -35,42 +46,57 @@ void write_dot(node_ref first, std::string_view title,
   escape_dot(title, out);
   out += "\", shape=plaintext];\n";
 
-  const std::uint64_t total = count_sentences(first);
-  std::uint64_t shown = 0;
+  dot_drawn drawn;
+  drawn.total = count_tree_sentences(first);
   std::uint64_t markers = 0;
-  std::vector<std::string> ids{"start"};  // the latest node at each level
+  // The number of the latest sentence drawn at each level; 0 is the start.
+  std::vector<std::uint64_t> latest{0};
+  std::string text;
   sentence_walk walk;
   start_sentences(walk, first);
   sentence_ref s;
-  while (shown < options.most_sentences && next_sentence(walk, s)) {
-    std::string id = "s";
-    id += std::to_string(++shown);
-    out += "  " + id + " [label=\"";
-    escape_dot(sentence_text(s.first), out);
-    out += "\"];\n";
-    out += "  " + ids[s.depth] + " -> " + id + ";\n";
-    ids.resize(s.depth + 1);
-    ids.push_back(id);
-    if (s.depth >= options.deepest_reply && s.last->reply) {
-      const std::uint64_t below = count_sentences(s.last->reply);
-      skip_replies(walk, s);
-      std::string marker = "m";
-      marker += std::to_string(++markers);
-      out += "  " + marker + " [label=\"+" + std::to_string(below) +
-             "\", shape=plaintext];\n";
-      out += "  " + id + " -> " + marker + " [style=dashed];\n";
+  while (!graph.failed && drawn.shown < options.most_sentences &&
+         next_sentence(walk, s)) {
+    const std::uint64_t id = ++drawn.shown;
+    const std::uint64_t above = latest[s.depth];
+    gather_sentence_text(s.first, text);
+    out += "  ";
+    append_id('s', id, out);
+    out += " [label=\"";
+    escape_dot(text, out);
+    out += "\"];\n  ";
+    if (above == 0) {
+      out += "start";
+    } else {
+      append_id('s', above, out);
     }
+    out += " -> ";
+    append_id('s', id, out);
+    out += ";\n";
+    latest.resize(s.depth + 1);
+    latest.push_back(id);
+    if (s.depth >= options.deepest_reply && s.last->reply != no_node) {
+      const std::uint64_t below = count_tree_sentences(s.last->reply);
+      skip_replies(walk, s);
+      ++markers;
+      out += "  ";
+      append_id('m', markers, out);
+      out += " [label=\"+";
+      out += std::to_string(below);
+      out += "\", shape=plaintext];\n  ";
+      append_id('s', id, out);
+      out += " -> ";
+      append_id('m', markers, out);
+      out += " [style=dashed];\n";
+    }
+    hand_on_when_full(graph);
   }
-  if (shown < total) {
-    out += "  label=\"Visar " + std::to_string(shown) + " av " +
-           std::to_string(total) + " meningar\";\n";
+  if (drawn.shown < drawn.total) {
+    out += "  label=\"Visar " + std::to_string(drawn.shown) + " av " +
+           counted(drawn.total, "mening", "meningar") + "\";\n";
   }
   out += "}\n";
-  if (options.latin1) {
-    graph += out;
-  } else {
-    append_utf8_of_latin1(out, graph);
-  }
+  return drawn;
 }
 
 }  // namespace samtal

@@ -12,6 +12,7 @@
 #include <string>
 #include <string_view>
 
+#include "memory_tool/text_output.h"
 #include "store/node.h"
 
 namespace samtal {
@@ -24,12 +25,22 @@ struct dot_options {
   bool latin1 = false;  // the graph in ISO 8859-1 rather than UTF-8
 };
 
-// Appends the graph of the tree at `first` to `graph`, `title` (ISO 8859-1)
-// labelling the start node. What the limits leave out is said in the graph:
-// a node "+N" under a sentence whose replies lie deeper than allowed, and a
-// line at the foot of the graph with the number of sentences shown of all.
-void write_dot(node_ref first, std::string_view title,
-               const dot_options& options, std::string& graph);
+// A memory of more sentences than this is drawn with its first ones only,
+// unless a limit is asked for.
+inline constexpr std::uint64_t sentences_drawn_unasked = 300;
+
+struct dot_drawn {
+  std::uint64_t shown = 0;  // sentences drawn
+  std::uint64_t total = 0;  // sentences in the memory
+};
+
+// Writes the graph of the tree at `first` to `graph`, `title` (ISO 8859-1)
+// labelling the start node, in the encoding the options ask for. What the
+// limits leave out is said in the graph: a node "+N" under a sentence whose
+// replies lie deeper than allowed, and a line at the foot of the graph with
+// the number of sentences shown of all.
+dot_drawn write_dot(node_ref first, std::string_view title,
+                    const dot_options& options, text_output& graph);
 
 // Appends `text` as the inside of a DOT string: escaped as in the tree text,
 // then with backslash, double quote and ampersand made literal.

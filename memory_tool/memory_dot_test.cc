@@ -33,15 +33,20 @@ TEST(memory_dot, limits_leave_out_sentences_and_say_so) {
   const struct {
     dot_options options;
     std::string edges;
+    std::uint64_t shown;
   } cases[] = {
-      {{}, "start -> s1|s1 -> s2|s2 -> s3|s1 -> s4|start -> s5|"},
-      {{0, no_limit}, "start -> s1|s1 -> m1|start -> s2|Visar 2 av 5|"},
-      {{1, no_limit}, "start -> s1|s1 -> s2|s2 -> m1|s1 -> s3|start -> s4|Visar 4 av 5|"},
-      {{no_limit, 3}, "start -> s1|s1 -> s2|s2 -> s3|Visar 3 av 5|"},
+      {{}, "start -> s1|s1 -> s2|s2 -> s3|s1 -> s4|start -> s5|", 5},
+      {{0, no_limit}, "start -> s1|s1 -> m1|start -> s2|Visar 2 av 5|", 2},
+      {{1, no_limit}, "start -> s1|s1 -> s2|s2 -> m1|s1 -> s3|start -> s4|Visar 4 av 5|", 4},
+      {{no_limit, 3}, "start -> s1|s1 -> s2|s2 -> s3|Visar 3 av 5|", 3},
   };
   for (const auto& c : cases) {
-    std::string graph;
-    write_dot(root, "minne", c.options, graph);
+    text_output out;
+    out.kept = true;
+    const dot_drawn drawn = write_dot(root, "minne", c.options, out);
+    EXPECT_EQ(drawn.shown, c.shown);
+    EXPECT_EQ(drawn.total, 5u);
+    const std::string& graph = out.text;
     std::string edges;
     for (std::size_t at = graph.find(" -> "); at != std::string::npos;
          at = graph.find(" -> ", at + 1)) {

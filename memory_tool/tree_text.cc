@@ -5,10 +5,9 @@
 #include <cstring>
 #include <vector>
 
-#include "memory_file/loaded_file.h"
-#include "memory_tool/sentence_tree.h"
 #include "store/node_count.h"
 #include "store/sentence.h"
+#include "store/sentence_walk.h"
 #include "text/control_escape.h"
 #include "text/latin1.h"
 
@@ -157,13 +156,14 @@ void escape_sentence(std::string_view text, std::string& out) {
   }
 }
 
-void write_tree_text(node_ref first, std::string& out, text_gaps& gaps) {
+void write_tree_text(node_ref first, text_output& out, text_gaps& gaps) {
   std::uint64_t line = 0;  // lines written so far
+  std::string text;
   sentence_walk walk;
   start_sentences(walk, first);
   sentence_ref s;
-  while (next_sentence(walk, s)) {
-    const std::string text = sentence_text(s.first);
+  while (!out.failed && next_sentence(walk, s)) {
+    gather_sentence_text(s.first, text);
     if (text.empty()) {
       note(gaps.empty_sentences, line + 1);
       gaps.nodes_left_out += nodes_of_sentence(s.first);
@@ -171,9 +171,10 @@ void write_tree_text(node_ref first, std::string& out, text_gaps& gaps) {
       continue;
     }
     ++line;
-    out.append(indent_per_level * s.depth, ' ');
-    escape_sentence(text, out);
-    out += '\n';
+    out.text.append(indent_per_level * s.depth, ' ');
+    escape_sentence(text, out.text);
+    out.text += '\n';
+    hand_on_when_full(out);
     if (!cut_as_filed(s.first)) note(gaps.rechunked, line);
     for (const node* c = s.first; c != nullptr; c = node_at(c->next)) {
       if (holds_hidden_bytes(*c)) note(gaps.hidden_bytes, line);

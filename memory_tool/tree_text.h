@@ -32,6 +32,7 @@
 #include <string>
 #include <string_view>
 
+#include "memory_tool/text_output.h"
 #include "store/node.h"
 
 namespace samtal {
@@ -57,9 +58,9 @@ bool any_gap(const text_gaps& gaps);
 // Appends `text` escaped as above.
 void escape_sentence(std::string_view text, std::string& out);
 
-// Appends the text of the tree at `first` to `out`; `gaps` counts what it
-// could not carry.
-void write_tree_text(node_ref first, std::string& out, text_gaps& gaps);
+// Writes the text of the tree at `first` to `out`; `gaps` counts what it
+// could not carry. Stops early once a write to the output has failed.
+void write_tree_text(node_ref first, text_output& out, text_gaps& gaps);
 
 struct text_error {
   std::uint64_t line = 0;

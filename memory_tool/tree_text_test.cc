@@ -115,10 +115,11 @@ TEST(tree_text, counts_what_it_cannot_carry) {
   node_at(empty)->reply = chunk("under", 5);
   node_at(empty)->sibling = chunk("ab\0cd", 5);
 
-  std::string text;
+  text_output text;
+  text.kept = true;
   text_gaps gaps;
   write_tree_text(abcde, text, gaps);
-  EXPECT_EQ(text, "abcde\n  ok\nxy\nab\n");
+  EXPECT_EQ(text.text, "abcde\n  ok\nxy\nab\n");
   EXPECT_EQ(gaps.rechunked.count, 2u);  // abcde, and x|y in two short chunks
   EXPECT_EQ(gaps.rechunked.first_line, 1u);
   EXPECT_EQ(gaps.earlier_replies.count, 1u);

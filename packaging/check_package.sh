@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # Makes the Debian package of a build folder in a scratch folder, unpacks it
 # into a scratch root and checks what a user gets: the files and their modes,
-# the manual pages as their sources compressed with gzip -9n, the changelog's
-# version, the dependencies dpkg-shlibdeps found, and both programs answering
-# --version from the unpacked tree. Where lintian is installed, it must report
+# the manual pages (English, and Swedish under share/man/sv) as their sources
+# compressed with gzip -9n, the changelog's version, the dependencies
+# dpkg-shlibdeps found, and both programs answering --version from the
+# unpacked tree. Where lintian is installed, it must report
 # no error on the package.
 # Usage: check_package.sh CPACK BUILD_DIR SOURCE_DIR VERSION
 set -euo pipefail
@@ -48,7 +49,11 @@ drwxr-xr-x root/root ./usr/share/doc/samtal/
 drwxr-xr-x root/root ./usr/share/man/
 drwxr-xr-x root/root ./usr/share/man/man1/
 -rw-r--r-- root/root ./usr/share/man/man1/samtal-minne.1.gz
--rw-r--r-- root/root ./usr/share/man/man1/samtal.1.gz"
+-rw-r--r-- root/root ./usr/share/man/man1/samtal.1.gz
+drwxr-xr-x root/root ./usr/share/man/sv/
+drwxr-xr-x root/root ./usr/share/man/sv/man1/
+-rw-r--r-- root/root ./usr/share/man/sv/man1/samtal-minne.1.gz
+-rw-r--r-- root/root ./usr/share/man/sv/man1/samtal.1.gz"
 actual=$(dpkg-deb -c "$deb" | awk '{ print $1, $2, $6 }' | sort -k 3)
 if [ "$actual" != "$expected" ]; then
   diff <(echo "$expected") <(echo "$actual") >&2 || true
@@ -65,9 +70,10 @@ check_gzip() {
   [ "$header" = " 1f 8b 08 00 00 00 00 00 02 " ] ||
     fail "$1 is not compressed with gzip -9n (header$header)"
 }
-for page in samtal.1 samtal-minne.1; do
-  check_gzip "$root/usr/share/man/man1/$page.gz"
-  gzip -dc "$root/usr/share/man/man1/$page.gz" | cmp - "$source/man/$page" ||
+for page in samtal.1 samtal-minne.1 sv/samtal.1 sv/samtal-minne.1; do
+  packaged="$root/usr/share/man/$(dirname "$page")/man1/$(basename "$page").gz"
+  check_gzip "$packaged"
+  gzip -dc "$packaged" | cmp - "$source/man/$page" ||
     fail "the packaged $page is not its source"
 done
 check_gzip "$root/usr/share/doc/samtal/changelog.gz"

@@ -1,6 +1,7 @@
 # Run by CPack on the staged tree of the Debian package, after the install
 # rules and before the tree is archived. It lays out what Debian policy asks
-# for beyond the install rules: manual pages compressed, and the copyright
+# for beyond the install rules: manual pages compressed (the English ones and
+# the Swedish ones under share/man/sv), and the copyright
 # file and changelog under /usr/share/doc/samtal. The pages and the changelog
 # are compressed with gzip -9n, so the package's bytes do not depend on when
 # it was built.
@@ -17,7 +18,7 @@ function(compress path)
   endif()
 endfunction()
 
-file(GLOB pages "${usr}/share/man/man*/*")
+file(GLOB pages "${usr}/share/man/man*/*" "${usr}/share/man/*/man*/*")
 list(FILTER pages EXCLUDE REGEX "\\.gz$")
 foreach(page IN LISTS pages)
   compress("${page}")

@@ -205,6 +205,19 @@ link* find_or_add_indexed(link* list, std::string_view text) {
   }
 }
 
+link* find_indexed(link* list, std::string_view text) {
+  try {
+    return find(complete_index(list), list, text,
+                static_cast<std::uint32_t>(hash_text(text)));
+  } catch (const std::bad_alloc&) {
+    forget_list(list);
+    for (link* l = list; *l != no_node; l = &node_at(*l)->sibling) {
+      if (link* found = match_sentence(l, text)) return found;
+    }
+    return nullptr;
+  }
+}
+
 std::size_t count_sentences(link* list) {
   std::size_t n = 0;
   for (const node* s = node_at(*list); s != nullptr; s = node_at(s->sibling)) {

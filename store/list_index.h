@@ -42,6 +42,11 @@ inline constexpr std::size_t list_index_threshold = 8;
 // and positions are then found by following the list.
 link* find_or_add_indexed(link* list, std::string_view text);
 
+// `list` is the head link of a list of more than list_index_threshold
+// sentences. What find_sentence returns, found through the index: the last
+// chunk's link of the earliest sentence equal to `text`, or null.
+link* find_indexed(link* list, std::string_view text);
+
 // The number of sentences in the non-empty list at `list`.
 std::size_t count_sentences(link* list);
 

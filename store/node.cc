@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <new>
 
 namespace samtal {
 
@@ -30,6 +31,7 @@ constexpr std::size_t smallest_arena = std::size_t{64} << 20;
 std::uint64_t arena_nodes = 0;  // node numbers the reserved address space holds
 bool arena_refused = false;     // the system would not reserve even the smallest
 std::uint64_t generation = 0;
+bool shortage_throws = false;
 
 // The node numbers the arena may hold: every number a reference can take,
 // or, built for tests that run out of memory (SAMTAL_ALLOCATION_FAULTS),
@@ -87,13 +89,18 @@ bool take_region() {
   return true;
 }
 
+// Counts a node that could not be had; no_node, or std::bad_alloc for a
+// caller that asked for it.
+node_ref refuse_node() {
+  ++nodes.refused;
+  if (shortage_throws) throw std::bad_alloc();
+  return no_node;
+}
+
 }  // namespace
 
 node_ref new_node_after_region() {
-  if (nodes.used >= nodes.ready && !take_region()) {
-    ++nodes.refused;
-    return no_node;
-  }
+  if (nodes.used >= nodes.ready && !take_region()) return refuse_node();
   return static_cast<node_ref>(nodes.used++);
 }
 
@@ -101,10 +108,7 @@ node_ref new_nodes(std::uint64_t count, std::uint64_t& taken) {
   while (nodes.ready < nodes.used + count && take_region()) {
   }
   taken = nodes.ready > nodes.used ? std::min(count, nodes.ready - nodes.used) : 0;
-  if (taken == 0) {
-    ++nodes.refused;
-    return no_node;
-  }
+  if (taken == 0) return refuse_node();
   const auto first = static_cast<node_ref>(nodes.used);
   nodes.used += taken;
   return first;
@@ -119,6 +123,8 @@ void give_back_nodes(std::uint64_t mark) {
   std::memset(node_arena + mark, 0, static_cast<std::size_t>(nodes.used - mark) * sizeof(node));
   nodes.used = mark;
 }
+
+void throw_when_nodes_run_out() { shortage_throws = true; }
 
 void reuse_all_nodes() {
   memory_root = no_node;

@@ -67,6 +67,10 @@ node_ref new_node_after_region();
 // already, so that a reference never wraps around. Nodes are never freed:
 // the store owns every node until the process ends.
 //
+// Once throw_when_nodes_run_out has been called, a node that cannot be had
+// throws std::bad_alloc instead, as any allocation does, for a caller that
+// reports every shortage in one place.
+//
 // Built with SAMTAL_ALLOCATION_FAULTS (for tests), the environment variable
 // SAMTAL_MOST_NODES, where it is set when the first node is made, puts the
 // most nodes the run can hold lower.
@@ -75,11 +79,13 @@ inline node_ref new_node() {
   return new_node_after_region();
 }
 
+void throw_when_nodes_run_out();
+
 // Takes up to `count` (at least 1) nodes at once, numbered one after the
 // other from the one returned, for a reader that makes a node a record;
 // `taken` says how many. None (no_node) when no node can be had, which counts
-// as new_node's refusal does. Those that stay unwritten go back with
-// return_untouched_nodes.
+// (and throws) as new_node's refusal does. Those that stay unwritten go back
+// with return_untouched_nodes.
 node_ref new_nodes(std::uint64_t count, std::uint64_t& taken);
 
 // Hands the nodes numbered from `from` on, taken by new_nodes and never

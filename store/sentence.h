@@ -29,6 +29,11 @@ int compare_strings(const char* a, const char* b);
 // needs: then nothing has changed.
 link* find_or_add_sentence(link* list, std::string_view text);
 
+// `list` is the head link of a list. Returns the link of the last chunk of the
+// earliest sentence in the list equal to `text` (which may be empty), or null
+// when there is none; nothing is added.
+link* find_sentence(link* list, std::string_view text);
+
 // `sentence` holds the last chunk of a sentence: find_or_add_sentence on the
 // sentence's reply list.
 link* find_or_add_reply(link* sentence, std::string_view text);

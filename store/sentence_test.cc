@@ -147,5 +147,33 @@ TEST_F(sentence_store, prints_a_sentence_and_returns_its_last_chunk) {
   EXPECT_EQ(out, "before>hej hej");
 }
 
+TEST_F(sentence_store, finding_without_adding_finds_the_earliest_or_nothing) {
+  // Short lists are walked, longer ones searched through their index.
+  for (const int length : {3, 30}) {
+    link head = no_node;
+    std::vector<link*> filed;
+    for (int i = 0; i < length; ++i) {
+      filed.push_back(find_or_add_sentence(&head, "mening " + std::to_string(i)));
+    }
+    // A second copy, as a file loaded twice gives, and an empty sentence.
+    link* end = &head;
+    while (*end != no_node) end = &node_at(*end)->sibling;
+    add_sentence(end, "mening 1");
+    node_at(*end)->sibling = new_node();
+    const std::string before = describe(head);
+    EXPECT_EQ(find_sentence(&head, "mening 1"), filed[1]) << length;
+    EXPECT_EQ(find_sentence(&head, "mening " + std::to_string(length - 1)),
+              filed.back())
+        << length;
+    EXPECT_EQ(find_sentence(&head, "mening"), nullptr) << length;
+    EXPECT_EQ(find_sentence(&head, "mening 10 "), nullptr) << length;
+    EXPECT_EQ(find_sentence(&head, ""), &node_at(*end)->sibling) << length;
+    EXPECT_EQ(describe(head), before) << length;
+  }
+  link empty = no_node;
+  EXPECT_EQ(find_sentence(&empty, "hej"), nullptr);
+  EXPECT_EQ(empty, no_node);
+}
+
 }  // namespace
 }  // namespace samtal

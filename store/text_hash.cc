@@ -2,7 +2,8 @@
 
 #include <cstdint>
 
-#include "posix/file_io.h"
+#include "posix/random_bytes.h"
+#include "posix/little_endian.h"
 
 namespace samtal {
 
@@ -40,13 +41,6 @@ inline void absorb(sip_state& s, std::uint64_t m) {
   s.v0 ^= m;
 }
 
-// Up to eight bytes as a little-endian word, whatever the machine's byte order.
-inline std::uint64_t word_at(const unsigned char* p, std::size_t n) {
-  std::uint64_t m = 0;
-  for (std::size_t i = 0; i < n; ++i) m |= std::uint64_t{p[i]} << (8 * i);
-  return m;
-}
-
 hash_key drawn_key() {
   hash_key key{};
   unpredictable_bytes(&key, sizeof key);
@@ -69,20 +63,20 @@ void add_to_hash(text_hasher& hasher, std::string_view piece) {
   sip_state s{hasher.v0, hasher.v1, hasher.v2, hasher.v3};
   const auto* p = reinterpret_cast<const unsigned char*>(piece.data());
   std::size_t left = piece.size();
-  std::size_t filled = hasher.size % 8;
+  const std::size_t filled = hasher.size % 8;
   hasher.size += left;
   if (filled + left < 8) {
-    hasher.word |= word_at(p, left) << (8 * filled);
+    hasher.word |= decode_little_endian(p, left) << (8 * filled);
     return;
   }
   if (filled != 0) {
     const std::size_t taken = 8 - filled;
-    absorb(s, hasher.word | word_at(p, taken) << (8 * filled));
+    absorb(s, hasher.word | decode_little_endian(p, taken) << (8 * filled));
     p += taken;
     left -= taken;
   }
-  for (; left >= 8; p += 8, left -= 8) absorb(s, word_at(p, 8));
-  hasher.word = word_at(p, left);
+  for (; left >= 8; p += 8, left -= 8) absorb(s, decode_little_endian(p, 8));
+  hasher.word = decode_little_endian(p, left);
   hasher.v0 = s.v0;
   hasher.v1 = s.v1;
   hasher.v2 = s.v2;

@@ -144,6 +144,7 @@ TEST(killed_save, a_signal_during_a_save_leaves_no_temporary_file) {
     bool seen_inside_save = false;
     for (int attempt = 0; attempt < 20 && !seen_inside_save; ++attempt) {
       write_file(folder / "minne.bin", old_bytes);
+      ::unlink((folder / "minne.bin~").c_str());
       const pid_t child = testing::start_samtal(folder.path, "1 stor\n3 minne\n4\n",
                                                 c.ignored ? c.signal : 0);
       int status = 0;
@@ -165,19 +166,24 @@ TEST(killed_save, a_signal_during_a_save_leaves_no_temporary_file) {
         seen_inside_save = false;
         continue;
       }
+      const std::string after = read_file(folder / "minne.bin");
       if (c.ignored) {
         EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << c.signal;
-        EXPECT_TRUE(read_file(folder / "minne.bin") == new_bytes) << c.signal;
+        EXPECT_TRUE(after == new_bytes) << c.signal;
       } else {
         EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == c.signal)
             << "signal " << c.signal << ", status " << status;
-        const std::string after = read_file(folder / "minne.bin");
         EXPECT_TRUE(after == old_bytes || after == new_bytes)
             << "signal " << c.signal << " left " << after.size() << " bytes";
       }
-      EXPECT_EQ(folder_entries(folder.path),
-                (std::vector<std::string>{"minne.bin", "stor.bin"}))
-          << "signal " << c.signal;
+      // The old file is kept beside the new one once the save is done (a
+      // signal that comes between the save's two renames leaves none).
+      std::vector<std::string> entries{"minne.bin", "stor.bin"};
+      if (after == new_bytes && (c.ignored || testing::file_exists(folder / "minne.bin~"))) {
+        EXPECT_EQ(read_file(folder / "minne.bin~"), old_bytes) << "signal " << c.signal;
+        entries.insert(entries.begin() + 1, "minne.bin~");
+      }
+      EXPECT_EQ(folder_entries(folder.path), entries) << "signal " << c.signal;
       remove_temporary_files(folder.path);
     }
     EXPECT_TRUE(seen_inside_save) << "no save of 20 was seen to signal " << c.signal;

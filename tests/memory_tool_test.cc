@@ -32,7 +32,7 @@ using namespace testing::texts;
 program_run minne(const temp_folder& folder,
                   const std::vector<std::string>& arguments,
                   std::string_view input = {}) {
-  return run_command(folder.path, SAMTAL_MINNE_PROGRAM, arguments, input);
+  return testing::run_minne(folder.path, arguments, input);
 }
 
 // Lets the real program hold a conversation and save it as minne.bin.
@@ -50,6 +50,21 @@ TEST(memory_tool, text_of_the_first_conversation) {
   EXPECT_EQ(run.output, "hej\n  hej hej\n");
   EXPECT_EQ(run.errors, "");
   EXPECT_EQ(run.exit_status, 0);
+}
+
+TEST(memory_tool, a_memory_read_from_a_pipe_is_the_same_memory) {
+  temp_folder folder;
+  conversation_file(folder, "2\nhej\nhej hej\nhej\navsluta\nminne\n");
+  for (const char* command : {"visa", "kontrollera"}) {
+    const auto piped =
+        run_command(folder.path, "/bin/sh",
+                    {"-c", std::string("cat minne.bin | \"$0\" ") + command + " /dev/stdin",
+                     SAMTAL_MINNE_PROGRAM});
+    const auto named = minne(folder, {command, "minne.bin"});
+    EXPECT_EQ(piped.output, named.output) << command;
+    EXPECT_EQ(piped.errors, "") << command;
+    EXPECT_EQ(piped.exit_status, 0) << command;
+  }
 }
 
 // visa, then bygg, gives back every byte of what the program saved.
@@ -83,13 +98,11 @@ TEST(memory_tool, text_builds_back_what_the_program_saved) {
     const std::string original = conversation_file(folder, c.script);
     ASSERT_EQ(minne(folder, {"kontrollera", "minne.bin"}).exit_status, 0)
         << c.what << ": does not read back unchanged";
-    // bygg says what a save says of a memory beyond the limit: the count
-    // that kontrollera reports.
+    // A memory beyond the limit has a trailer, which kontrollera counts; bygg
+    // says nothing of it, as a save does not.
     const std::string report = minne(folder, {"kontrollera", "minne.bin"}).output;
     const std::string kept = "med ett till\xE4gg: ";
     const int out_of_place = std::stoi(report.substr(report.find(kept) + kept.size()));
-    const std::string note =
-        out_of_place == 0 ? "" : "samtal-minne: " + beyond_limit(out_of_place) + "\n";
     EXPECT_EQ(original.substr(original.size() - std::min<std::size_t>(4, original.size())) == "sam1",
               out_of_place != 0)
         << c.what;
@@ -99,7 +112,7 @@ TEST(memory_tool, text_builds_back_what_the_program_saved) {
     write_file(folder / "minne.txt", shown.output);
     const auto built = minne(folder, {"bygg", "minne.txt", "kopia.bin"});
     EXPECT_EQ(built.exit_status, 0) << c.what;
-    EXPECT_EQ(built.errors, note) << c.what;
+    EXPECT_EQ(built.errors, "") << c.what;
     EXPECT_EQ(read_file(folder / "kopia.bin"), original) << c.what;
     // And from standard input, over the original itself.
     const auto piped = minne(folder, {"bygg", "-", "minne.bin"}, shown.output);
@@ -228,10 +241,10 @@ TEST(memory_tool, check_reports_and_exit_statuses) {
     twenty += record(next_key(keys[i]), "ng" + std::to_string(10 + i));
   }
   write_file(folder / "lista.bin", twenty);
-  const auto saving = run_samtal(folder.path, "1 lista 1 lista 3 fyrtio 4");
-  ASSERT_NE(saving.output.find(beyond_limit_note(1)), std::string::npos);
+  run_samtal(folder.path, "1 lista 1 lista 3 fyrtio 4");
   // The records alone, and the trailer with one checksum byte changed.
   const std::string forty = read_file(folder / "fyrtio.bin");
+  ASSERT_EQ(forty.size(), 80 * record_size + 13 + 30 + 16);
   write_file(folder / "poster.bin", forty.substr(0, 80 * record_size));
   std::string damaged = forty;
   damaged[damaged.size() - 6] ^= 1;
@@ -293,9 +306,17 @@ TEST(memory_tool, files_that_cannot_be_read) {
                                 {"visa", "bl\xC3\xA5.bin"}, {}, {"LC_ALL=C.UTF-8"});
   EXPECT_EQ(utf8.errors,
             "samtal-minne: kan inte l\xC3\xA4sa bl\xC3\xA5.bin: filen finns inte\n");
-  // The name is taken as given: "minne" is not "minne.bin".
+  // The name is taken as given: "minne" is not "minne.bin", which is named
+  // as the memory most likely meant.
   write_file(folder / "minne.bin", "");
-  EXPECT_EQ(minne(folder, {"visa", "minne"}).exit_status, 2);
+  for (const char* command : {"visa", "kontrollera", "dot"}) {
+    const auto run = minne(folder, {command, "minne"});
+    EXPECT_EQ(run.errors,
+              "samtal-minne: kan inte l\xE4sa minne: filen finns inte (menade du "
+              "minne.bin?)\n")
+        << command;
+    EXPECT_EQ(run.exit_status, 2) << command;
+  }
   EXPECT_EQ(minne(folder, {"bygg", "saknas.txt", "ny.bin"}).errors,
             "samtal-minne: kan inte l\xE4sa saknas.txt: filen finns inte\n");
   EXPECT_FALSE(file_exists(folder / "ny.bin"));
@@ -355,10 +376,10 @@ TEST(memory_tool, what_the_text_cannot_carry) {
   EXPECT_EQ(shown.errors,
             "samtal-minne: varning: minne.bin h\xE5ller s\xE5" "dant som texten "
             "inte b\xE4r, s\xE5 bygg ger inte tillbaka samma fil:\n"
-            "  1 meningar \xE4r delade i andra bitar \xE4n fyra tecken; bygg "
-            "delar dem i bitar om fyra (f\xF6rsta vid rad 1)\n"
-            "  1 meningar utan text \xE4r inte med, och inte heller det som "
-            "st\xE5r under dem (f\xF6rsta vid rad 3)\n"
+            "  1 mening \xE4r delad i andra bitar \xE4n fyra tecken; bygg "
+            "delar den i bitar om fyra (f\xF6rsta vid rad 1)\n"
+            "  1 mening utan text \xE4r inte med, och inte heller det som "
+            "st\xE5r under den (f\xF6rsta vid rad 3)\n"
             "  2 noder f\xF6rsvinner d\xE4rmed\n");
   EXPECT_EQ(shown.exit_status, 0);
   write_file(folder / "minne.txt", shown.output);
@@ -366,8 +387,8 @@ TEST(memory_tool, what_the_text_cannot_carry) {
   EXPECT_EQ(built.errors,
             "samtal-minne: minne.bin h\xF6ll s\xE5" "dant som en text inte "
             "b\xE4r; den nya filen har det inte:\n"
-            "  1 meningar \xE4r nu delade i bitar om fyra tecken\n"
-            "  1 meningar utan text \xE4r borta med allt under dem\n"
+            "  1 mening \xE4r nu delad i bitar om fyra tecken\n"
+            "  1 mening utan text \xE4r borta med allt under den\n"
             "  2 noder \xE4r borta\n");
   EXPECT_EQ(built.exit_status, 0);
   EXPECT_EQ(read_file(folder / "minne.bin"),
@@ -381,7 +402,7 @@ TEST(memory_tool, a_built_memory_beyond_the_limit_gets_a_trailer_as_a_save_does)
   for (int i = 0; i < 40; ++i) text += "mening" + std::to_string(10 + i) + "\n";
   write_file(folder / "lista.txt", text);
   const auto built = minne(folder, {"bygg", "lista.txt", "lista.bin"});
-  EXPECT_EQ(built.errors, "samtal-minne: " + beyond_limit(1) + "\n");
+  EXPECT_EQ(built.errors, "");
   EXPECT_EQ(built.exit_status, 0);
   EXPECT_EQ(read_file(folder / "lista.bin").size(), 80 * record_size + 13 + 30 + 16);
 }

@@ -3,6 +3,7 @@
 // turn is made to fail, and every such save says it failed, keeps the old
 // file byte for byte, leaves no temporary file, and the program goes on.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <string>
@@ -67,7 +68,7 @@ TEST(out_of_memory, each_allocation_of_a_save_that_fails_fails_the_save) {
   } cases[] = {
       {"a save from the menu", SAMTAL_PROGRAM, {}, "1 lang\n1 lang\n3 minne\n4\n",
        {loaded + not_saved + menu, loaded + failed + menu},
-       loaded + saved(100) + beyond_limit_note(31) + menu,
+       loaded + saved(100) + menu,
        {""}, 0},
       {"the save after a conversation", SAMTAL_PROGRAM, {}, "2\nhej\navsluta\nminne\n",
        {talked + not_saved + save_prompt + goodbye,
@@ -84,11 +85,14 @@ TEST(out_of_memory, each_allocation_of_a_save_that_fails_fails_the_save) {
     int failing = 1;
     for (; failing <= most_allocations; ++failing) {
       write_file(folder / "minne.bin", old_bytes);
+      ::unlink((folder / "minne.bin~").c_str());
       const auto run = run_failing(folder, failing, c.program, c.arguments, c.input);
       ASSERT_EQ(run.signal, 0) << c.what << ", allocation " << failing;
       if (run.output == c.saved_output && run.exit_status == 0 &&
           read_file(folder / "minne.bin") != old_bytes) {
-        break;  // the save made fewer allocations than that
+        // The save made fewer allocations than that, and kept the old file.
+        EXPECT_EQ(read_file(folder / "minne.bin~"), old_bytes) << c.what;
+        break;
       }
       const std::string at = std::string(c.what) + ", allocation " + std::to_string(failing);
       EXPECT_TRUE(std::find(c.failed_output.begin(), c.failed_output.end(), run.output) !=

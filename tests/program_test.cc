@@ -221,7 +221,8 @@ TEST(program, after_a_conversation_a_failed_save_asks_again) {
             (std::vector<std::string>{"mapp.bin", "minne.bin"}));
 }
 
-TEST(program, a_memory_beyond_the_format_limit_is_saved_with_a_note) {
+// The file's trailer keeps every place, so the save says what any save says.
+TEST(program, a_memory_beyond_the_format_limit_is_saved_with_no_note) {
   temp_folder folder;
   // Twenty top-level sentences of eight characters, loaded twice: forty,
   // and the last ones lie beyond what the keys can tell apart.
@@ -240,7 +241,52 @@ TEST(program, a_memory_beyond_the_format_limit_is_saved_with_a_note) {
   const auto run = run_samtal(folder.path, "1 lista 1 lista 3 kopia 4");
   EXPECT_EQ(run.output,
             menu + load_prompt + reading + menu + load_prompt + reading + menu +
-                save_prompt + saved(80) + beyond_limit_note(1) + menu);
+                save_prompt + saved(80) + menu);
+  const std::string saved_file = read_file(folder / "kopia.bin");
+  EXPECT_EQ(saved_file.size(), 80 * record_size + 13 + 30 + 16);
+  EXPECT_EQ(saved_file.substr(saved_file.size() - 4), "sam1");
+}
+
+// `samtal NAME` loads NAME.bin before the first menu as menu choice 1 does,
+// without its prompt; a file that does not exist is a new, empty memory.
+TEST(program, a_memory_named_at_start) {
+  temp_folder folder;
+  write_file(folder / "minne.bin", first_conversation_file);
+  ASSERT_EQ(::mkdir((folder / "mapp.bin").c_str(), 0755), 0);
+  // 'hej' and a trailer too short to be one: the records load by their keys.
+  write_file(folder / "skadad.bin", record(first_key, "hej") + record(0.0, "form") +
+                                        std::string(12, '\0') + "sam1");
+  const std::string script = "2\nhej\navsluta\nny\n";
+  // With the first conversation's memory 'hej' is answered by 'hej hej';
+  // with an empty one, or one of 'hej' alone, it has no reply.
+  const std::string known = menu + prompt + ">hej hej" + prompt + save_prompt +
+                            saved(3) + goodbye;
+  const std::string new_memory = menu + prompt + no_reply + ">hej" + prompt +
+                                 save_prompt + saved(1) + goodbye;
+  const struct {
+    const char* name;
+    std::string output;
+    std::string saved_file;
+  } cases[] = {
+      {"minne", reading + known, first_conversation_file},
+      {"minne.bin", reading + known, first_conversation_file},
+      {"saknas", new_memory, record(first_key, "hej")},
+      {"saknas.bin", new_memory, record(first_key, "hej")},
+      {"mapp", not_found + new_memory, record(first_key, "hej")},
+      {"skadad", reading + faulty_trailer + new_memory, record(first_key, "hej")},
+  };
+  for (const auto& c : cases) {
+    const auto run = testing::run_command(folder.path, SAMTAL_PROGRAM, {c.name}, script);
+    EXPECT_EQ(run.output, c.output) << c.name;
+    EXPECT_EQ(run.errors, "") << c.name;
+    EXPECT_EQ(run.exit_status, 0) << c.name;
+    EXPECT_EQ(read_file(folder / "ny.bin"), c.saved_file) << c.name;
+  }
+  // Nothing is made for a name whose file is missing (ny.bin~ is the copy
+  // each save after the first keeps of ny.bin).
+  EXPECT_EQ(folder_entries(folder.path),
+            (std::vector<std::string>{"mapp.bin", "minne.bin", "ny.bin", "ny.bin~",
+                                      "skadad.bin"}));
 }
 
 TEST(program, answers_help_and_version_and_refuses_other_arguments) {
@@ -253,27 +299,39 @@ TEST(program, answers_help_and_version_and_refuses_other_arguments) {
   for (const char* help : {"--help", "-h"}) {
     const auto run = testing::run_command(folder.path, SAMTAL_PROGRAM, {help});
     EXPECT_EQ(run.exit_status, 0) << help;
-    EXPECT_EQ(run.output.rfind("Anv\xE4ndning: samtal [--help] [--version]\n", 0), 0u)
+    EXPECT_EQ(run.output.rfind("Anv\xE4ndning: samtal [NAMN | --help | --version]\n", 0),
+              0u)
         << help;
   }
 
-  for (const std::vector<std::string>& arguments :
-       {std::vector<std::string>{"minne"}, {"--versio"}, {"--help", "x"}}) {
-    const auto run = testing::run_command(folder.path, SAMTAL_PROGRAM, arguments);
-    EXPECT_EQ(run.exit_status, 2) << arguments[0];
-    EXPECT_EQ(run.output, "") << arguments[0];
-    EXPECT_NE(run.errors.find("Anv\xE4ndning: samtal"), std::string::npos);
+  const std::string usage = "Anv\xE4ndning: samtal [NAMN | --help | --version]\n";
+  const struct {
+    std::vector<std::string> arguments;
+    std::string errors;
+  } refused[] = {
+      {{"--versio"}, "samtal: ok\xE4nt argument --versio\n" + usage},
+      {{"-"}, "samtal: ok\xE4nt argument -\n" + usage},
+      {{""}, "samtal: tomt namn\n" + usage},
+      {{"minne", "annat"}, "samtal: f\xF6r m\xE5nga argument\n" + usage},
+      {{"--help", "x"}, "samtal: f\xF6r m\xE5nga argument\n" + usage},
+  };
+  for (const auto& c : refused) {
+    const auto run = testing::run_command(folder.path, SAMTAL_PROGRAM, c.arguments, "4\n");
+    EXPECT_EQ(run.exit_status, 2) << c.arguments[0];
+    EXPECT_EQ(run.output, "") << c.arguments[0];
+    EXPECT_EQ(run.errors, c.errors) << c.arguments[0];
   }
   EXPECT_TRUE(testing::folder_entries(folder.path).empty());
 
   // In a UTF-8 locale the help and the usage message are UTF-8.
   const std::vector<std::string> utf8{"LC_ALL=C.UTF-8"};
   const auto help = testing::run_command(folder.path, SAMTAL_PROGRAM, {"-h"}, {}, utf8);
-  EXPECT_EQ(help.output.rfind("Anv\xC3\xA4ndning: samtal [--help] [--version]\n", 0), 0u);
+  EXPECT_EQ(help.output.rfind("Anv\xC3\xA4ndning: samtal [NAMN | --help | --version]\n", 0),
+            0u);
   EXPECT_EQ(help.output.find('\xE4'), std::string::npos);
-  const auto usage = testing::run_command(folder.path, SAMTAL_PROGRAM, {"x"}, {}, utf8);
-  EXPECT_EQ(usage.errors,
-            "samtal: ok\xC3\xA4nt argument x\nAnv\xC3\xA4ndning: samtal [--help] [--version]\n");
+  const auto refusal = testing::run_command(folder.path, SAMTAL_PROGRAM, {"-x"}, {}, utf8);
+  EXPECT_EQ(refusal.errors, "samtal: ok\xC3\xA4nt argument -x\nAnv\xC3\xA4ndning: samtal "
+                            "[NAMN | --help | --version]\n");
 }
 
 // Whatever the locale, and even when it says UTF-8, a console that is not a

@@ -24,18 +24,6 @@ inline const std::string no_reply = ">?\n";
 inline std::string saved(std::uint64_t nodes) {
   return writing + "Sparade " + std::to_string(nodes) + " noder";
 }
-
-// What a save says of `nodes` nodes beyond the format's limit, whose places
-// the file's trailer keeps (the tool says it too, without "Obs: " and the
-// full stop).
-inline std::string beyond_limit(int nodes) {
-  return std::to_string(nodes) +
-         " noder ligger bortom filformatets gr\xE4ns; ett till\xE4gg sist i "
-         "filen h\xE5ller deras platser";
-}
-inline std::string beyond_limit_note(int nodes) {
-  return "\nObs: " + beyond_limit(nodes) + ".\n";
-}
 inline const std::string faulty_trailer =
     "\nVarning: filens till\xE4gg st\xE4mmer inte och l\xE4ses inte; noder "
     "bortom filformatets gr\xE4ns kan hamna fel.\n";

@@ -143,6 +143,12 @@ program_run run_command(const std::string& folder, const std::string& path,
   return run_command(folder, path, arguments, input, {}, limits);
 }
 
+program_run run_minne(const std::string& folder,
+                      const std::vector<std::string>& arguments,
+                      std::string_view input) {
+  return run_command(folder, SAMTAL_MINNE_PROGRAM, arguments, input);
+}
+
 void set_variables(const std::vector<std::string>& settings) {
   for (const auto& setting : settings) {
     const std::size_t equals = setting.find('=');

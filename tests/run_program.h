@@ -47,6 +47,11 @@ program_run run_command(const std::string& folder, const std::string& path,
                         const std::vector<std::string>& arguments,
                         std::string_view input, const run_limits& limits);
 
+// Runs samtal-minne with `arguments` in `folder`, as run_command does.
+program_run run_minne(const std::string& folder,
+                      const std::vector<std::string>& arguments,
+                      std::string_view input = {});
+
 // Sets each "NAME=value" of `settings` in this process's environment (in a
 // child about to run a program).
 void set_variables(const std::vector<std::string>& settings);

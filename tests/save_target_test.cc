@@ -131,6 +131,91 @@ TEST(save_target, a_link_planted_in_a_shared_folder_is_not_followed) {
             (std::vector<std::string>{"minne.bin", "ny.bin"}));
 }
 
+// A folder that a group shares (mode 2775, no sticky bit), in which another
+// user has planted links to a file of root's and to a file that does not
+// exist yet: whatever fs.protected_symlinks says, a save as root to either
+// link fails, a load of it finds no file, the tool refuses both, and nothing
+// changes. The same links are followed where they cannot be a trap: in a
+// folder that belongs to their owner, or one that no one else may write.
+TEST(save_target, another_users_link_in_a_group_folder_is_not_followed) {
+  if (::geteuid() != 0) {
+    GTEST_SKIP() << "planting another user's link needs root (lchown)";
+  }
+  constexpr uid_t other_user = 65534;
+  temp_folder folder;
+  write_file(folder / "hemlig", "hemligt");
+  write_file(folder / "minne.txt", "hej\n");
+  const struct {
+    const char* folder;  // holds the links, without ".bin"
+    mode_t mode;
+    uid_t owner;
+    bool followed;
+  } folders[] = {
+      {"grupp", 02775, 0, false},
+      {"andras", 02775, other_user, true},
+      {"egen", 0755, 0, true},
+  };
+  for (const auto& f : folders) {
+    const std::string shared = folder / f.folder;
+    ASSERT_EQ(::mkdir(shared.c_str(), 0700), 0);
+    ASSERT_EQ(::chmod(shared.c_str(), f.mode), 0);
+    ASSERT_EQ(::chown(shared.c_str(), f.owner, 0), 0);
+    const struct {
+      const char* name;  // in the folder, without ".bin"
+      std::string leads_to;
+    } planted[] = {
+        {"minne", folder / "hemlig"},
+        {"ny", folder / "ny"},
+    };
+    for (const auto& p : planted) {
+      const std::string link = shared + "/" + p.name + ".bin";
+      const std::string typed = std::string(f.folder) + "/" + p.name;
+      ASSERT_EQ(::symlink(p.leads_to.c_str(), link.c_str()), 0);
+      ASSERT_EQ(::lchown(link.c_str(), other_user, other_user), 0);
+      const std::string what = typed + (f.followed ? ", followed" : ", not followed");
+
+      const auto after_talk = run_samtal(folder.path, talk_and_save_as(typed), short_run);
+      EXPECT_EQ(after_talk.output, f.followed ? hej_saved : hej_not_saved) << what;
+      const auto from_menu = run_samtal(folder.path, "1 " + typed + " 3 " + typed + " 4",
+                                        short_run);
+      const std::string loaded =
+          f.followed ? load_prompt + reading : load_prompt + not_found;
+      EXPECT_EQ(from_menu.output, menu + loaded + menu + save_prompt +
+                                      (f.followed ? saved(1) : not_saved) + menu)
+          << what;
+      const auto built = run_command(folder.path, SAMTAL_MINNE_PROGRAM,
+                                     {"bygg", "minne.txt", link}, {}, short_run);
+      EXPECT_EQ(built.exit_status, f.followed ? 0 : 2) << what;
+      const auto shown =
+          run_command(folder.path, SAMTAL_MINNE_PROGRAM, {"visa", link}, {}, short_run);
+      EXPECT_EQ(shown.exit_status, f.followed ? 0 : 2) << what;
+      EXPECT_EQ(shown.output, f.followed ? "hej\n" : "") << what;
+      if (!f.followed) {
+        EXPECT_EQ(built.errors, "samtal-minne: kan inte spara " + link + "\n") << what;
+        EXPECT_EQ(shown.errors, "samtal-minne: kan inte l\xE4sa " + link +
+                                    ": \xE5tkomst nekas\n")
+            << what;
+      }
+      EXPECT_EQ(link_text(link), p.leads_to) << what;
+    }
+    // Followed, the links replaced the file of root's (kept as its backup)
+    // and created the other; not followed, they changed nothing.
+    if (f.followed) {
+      EXPECT_EQ(read_file(folder / "hemlig"), hej_file) << f.folder;
+      EXPECT_EQ(read_file(folder / "ny"), hej_file) << f.folder;
+      ASSERT_EQ(::unlink((folder / "ny").c_str()), 0);
+      ASSERT_EQ(::unlink((folder / "ny~").c_str()), 0);
+      ASSERT_EQ(::unlink((folder / "hemlig~").c_str()), 0);
+      write_file(folder / "hemlig", "hemligt");
+    }
+    EXPECT_EQ(read_file(folder / "hemlig"), "hemligt") << f.folder;
+    EXPECT_EQ(folder_entries(shared), (std::vector<std::string>{"minne.bin", "ny.bin"}))
+        << f.folder;
+  }
+  EXPECT_EQ(folder_entries(folder.path),
+            (std::vector<std::string>{"andras", "egen", "grupp", "hemlig", "minne.txt"}));
+}
+
 // One's own links are followed, in a shared folder too: the file a link
 // leads to is replaced (or, where there is none yet, created) and the link
 // stays.
@@ -160,7 +245,11 @@ TEST(save_target, ones_own_link_updates_the_file_it_leads_to) {
     ::unlink(c.file.c_str());
     write_file(folder / "m\xE5l/gammal.bin", "gammalt");
   }
-  EXPECT_EQ(folder_entries(folder / "m\xE5l"), std::vector<std::string>{"gammal.bin"});
+  // The replaced file is kept beside the file a link leads to, not beside
+  // the link.
+  EXPECT_EQ(folder_entries(folder / "m\xE5l"),
+            (std::vector<std::string>{"gammal.bin", "gammal.bin~"}));
+  EXPECT_EQ(read_file(folder / "m\xE5l/gammal.bin~"), "gammalt");
   EXPECT_EQ(folder_entries(folder / "delad"),
             (std::vector<std::string>{"minne.bin", "ny.bin"}));
 }
@@ -213,8 +302,9 @@ TEST(save_target, a_fifo_is_never_waited_for) {
   ::close(reader);
   EXPECT_EQ(std::string(bytes, static_cast<std::size_t>(std::max<ssize_t>(n, 0))),
             hej_file + hej_file);
+  // The second save to tom.bin kept the first as its backup; a FIFO has none.
   EXPECT_EQ(folder_entries(folder.path),
-            (std::vector<std::string>{"fifo.bin", "minne.txt", "tom.bin"}));
+            (std::vector<std::string>{"fifo.bin", "minne.txt", "tom.bin", "tom.bin~"}));
 }
 
 // `with` with the first `part` taken out once; empty when it is not in it.
@@ -247,13 +337,7 @@ TEST(save_target, a_descriptor_is_written_through) {
   EXPECT_EQ(to_errors.exit_status, 0);
 
   // Standard output a regular file: the memory is added at its end through
-  // the descriptor, and the file is neither replaced nor cut. Only a system
-  // that tells links into descriptors apart from other links can do so.
-  if (!testing::links_into_descriptors_told_apart()) {
-    GTEST_SKIP() << "this system (or a checker running the test) cannot open a "
-                    "name without following links into descriptors (openat2 "
-                    "with RESOLVE_NO_MAGICLINKS)";
-  }
+  // the descriptor, and the file is neither replaced nor cut.
   // Opened for adding (>>) or from its start (>), the memory and the texts
   // share the descriptor: neither writes over the other.
   ASSERT_EQ(::symlink("/dev/stdout", (folder / "ut.bin").c_str()), 0);
@@ -331,7 +415,7 @@ TEST(save_target, a_name_as_long_as_the_system_allows_works) {
   const auto shown = run_command(folder.path, SAMTAL_MINNE_PROGRAM,
                                  {"visa", name + ".bin"}, {}, short_run);
   EXPECT_EQ(shown.output, "hej\n  hej\n");
-  EXPECT_EQ(folder_entries(deep), std::vector<std::string>{"m.bin"});
+  EXPECT_EQ(folder_entries(deep), (std::vector<std::string>{"m.bin", "m.bin~"}));
 }
 
 }  // namespace

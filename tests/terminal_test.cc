@@ -29,6 +29,7 @@ using testing::write_file;
 
 constexpr char ctrl_c[] = "\x03";
 constexpr char ctrl_d[] = "\x04";
+constexpr char ctrl_u[] = "\x15";
 constexpr char up[] = "\x1B[A";
 constexpr char bold_on[] = "\x1B[1m";
 
@@ -104,9 +105,10 @@ struct terminal_session {
 };
 
 // Starts the program at a terminal in `folder`, under LANG=`lang` and the
-// further `settings` ("NAME=value").
+// further `settings` ("NAME=value"), with `arguments` after its name.
 void start(terminal_session& t, const temp_folder& folder, const char* lang,
-           const std::vector<std::string>& settings = {}) {
+           const std::vector<std::string>& settings = {},
+           const std::vector<std::string>& arguments = {}) {
   winsize size{};
   size.ws_row = 24;
   size.ws_col = 80;
@@ -121,12 +123,59 @@ void start(terminal_session& t, const temp_folder& folder, const char* lang,
     ::setenv("HOME", folder.path.c_str(), 1);
     testing::set_variables(settings);
     if (::chdir(folder.path.c_str()) != 0) ::_exit(127);
-    ::execl(SAMTAL_PROGRAM, "samtal", static_cast<char*>(nullptr));
+    std::vector<char*> argv{const_cast<char*>("samtal")};
+    for (const std::string& argument : arguments) {
+      argv.push_back(const_cast<char*>(argument.c_str()));
+    }
+    argv.push_back(nullptr);
+    ::execv(SAMTAL_PROGRAM, argv.data());
     ::_exit(127);
   }
 }
 
 bool exited_with_0(int status) { return WIFEXITED(status) && WEXITSTATUS(status) == 0; }
+
+// Where the screen is compared whole: a ~/.inputrc that turns bracketed
+// paste off, so that the screen holds only what the program writes and the
+// line editor's echo of what is typed.
+void use_plain_line_editor(const temp_folder& folder) {
+  write_file(folder / ".inputrc", "set enable-bracketed-paste off\n");
+}
+
+// One step of a session whose screen is compared whole: the keys typed, and
+// what the screen shows after them, up to the next prompt.
+struct step {
+  std::string keys;
+  std::string screen;
+};
+
+// Types each step's keys once the screen before them is shown, and returns
+// the whole screen the steps make. Each step's screen ends with a prompt
+// the line editor draws once it has the terminal: a key typed before it
+// waits would meet the terminal's own line discipline, which echoes it.
+std::string run_steps(terminal_session& t, const std::vector<step>& steps) {
+  std::string screen;
+  for (const step& s : steps) {
+    if (!s.keys.empty()) t.type(s.keys);
+    if (!t.shows(s.screen)) break;
+    screen += s.screen;
+  }
+  return screen;
+}
+
+// The program's texts as a UTF-8 terminal shows them.
+const std::string menu_shown =
+    "\r\nVad vill du g\xC3\xB6ra?\r\n1.\xC3\x96ppna fil\r\n2.Prata\r\n3.Spara\r\n"
+    "4.Avsluta\r\n:";
+const std::string load_prompt_shown = "Vad heter filen (ingen \xC3\xA4ndelse)? :";
+const std::string save_prompt_line = "Vart vill du spara? Skriv filnamn utan \xC3\xA4ndelse:";
+const std::string hint_shown = "(Skriv avsluta f\xC3\xB6r att sluta prata.)";
+const std::string nothing_saved_shown =
+    "(Inget \xC3\xA4r sparat. Skriv ett namn, eller tryck Ctrl-D en g\xC3\xA5ng till "
+    "f\xC3\xB6r att sluta utan att spara.)";
+const std::string goodbye_shown = "Hej d\xC3\xA5!\r\n";
+
+std::string bold(const std::string& text) { return bold_on + text + "\x1B[0m"; }
 
 // 'hej', answered by a sentence that would retitle the terminal window
 // (ESC ] 0 ; x BEL), which is answered by 'hej'.
@@ -172,11 +221,12 @@ TEST(terminal, a_session_in_a_utf8_locale) {
   t.type("bl\xC3\xA5\t5 \xE2\x82\xAC\r");
   EXPECT_TRUE(t.shows(std::string(bold_on) + ">?\x1B[0m\r\n"));
   EXPECT_TRUE(t.shows(">"));
-  // One Ctrl-D ends the conversation; the save prompt takes the name.
+  // One Ctrl-D ends the conversation; the save prompt offers the name of
+  // the memory loaded, which Ctrl-U erases, and takes another.
   t.type(ctrl_d);
-  EXPECT_TRUE(t.shows("Vart vill du spara? Skriv filnamn utan \xC3\xA4ndelse:"));
-  t.type("ny\r");
-  EXPECT_TRUE(t.shows("Skriver till fil...Sparade 7 noderHej d\xC3\xA5!\r\n"));
+  EXPECT_TRUE(t.shows("Vart vill du spara? Skriv filnamn utan \xC3\xA4ndelse:minne"));
+  t.type(std::string(ctrl_u) + "ny\r");
+  EXPECT_TRUE(t.shows("Skriver till fil...Sparade 7 noder\r\nHej d\xC3\xA5!\r\n"));
   EXPECT_TRUE(exited_with_0(t.ended()));
   EXPECT_EQ(t.screen.substr(t.seen), "");
 
@@ -215,7 +265,7 @@ TEST(terminal, without_bold_and_with_ctrl_c_in_a_conversation) {
     t.type("mi\t");
     EXPECT_TRUE(t.shows("nne"));
     t.type("\r");
-    EXPECT_TRUE(t.shows("Skriver till fil...Sparade 1 noderHej d\xC3\xA5!\r\n"));
+    EXPECT_TRUE(t.shows("Skriver till fil...Sparade 1 noder\r\nHej d\xC3\xA5!\r\n"));
     EXPECT_TRUE(exited_with_0(t.ended()));
     EXPECT_EQ(t.screen.find(bold_on), std::string::npos);
     EXPECT_EQ(read_file(folder / "minne.bin"), record(first_key, "hej"));
@@ -254,10 +304,23 @@ TEST(terminal, ctrl_c_at_the_menu_ends_the_program_and_restores_the_terminal) {
   EXPECT_EQ(settings.c_lflag & (ICANON | ECHO), tcflag_t(ICANON | ECHO));
 }
 
-TEST(terminal, a_session_in_the_c_locale_keeps_iso_8859_1_bytes) {
+// The folder of a single-byte locale, sv_SE.ISO-8859-1, for LOCPATH, built
+// with the tests where it can be; empty where it could not.
+std::string single_byte_locales() {
+  const std::string folder = SAMTAL_TEST_LOCALES;
+  return testing::file_exists(folder + "/sv_SE.ISO-8859-1/LC_CTYPE") ? folder : "";
+}
+
+// A terminal whose locale names a single-byte codeset gets ISO 8859-1 bytes.
+void start_in_a_single_byte_locale(terminal_session& t, const temp_folder& folder) {
+  start(t, folder, "sv_SE.ISO-8859-1", {"LOCPATH=" + single_byte_locales()});
+}
+
+TEST(terminal, a_session_in_a_single_byte_locale_keeps_iso_8859_1_bytes) {
+  if (single_byte_locales().empty()) GTEST_SKIP() << "no sv_SE.ISO-8859-1 can be built";
   temp_folder folder;
   terminal_session t;
-  start(t, folder, "C");
+  start_in_a_single_byte_locale(t, folder);
   EXPECT_TRUE(t.shows("\r\nVad vill du g\xF6ra?\r\n1.\xD6ppna fil\r\n"));
   t.type("2\r");
   EXPECT_TRUE(t.shows("(Skriv avsluta f\xF6r att sluta prata.)\r\n"));
@@ -273,7 +336,7 @@ TEST(terminal, a_session_in_the_c_locale_keeps_iso_8859_1_bytes) {
   t.type("avsluta\r");
   EXPECT_TRUE(t.shows("Skriv filnamn utan \xE4ndelse:"));
   t.type("minne\r");
-  EXPECT_TRUE(t.shows("Sparade 2 noderHej d\xE5!\r\n"));
+  EXPECT_TRUE(t.shows("Sparade 2 noder\r\nHej d\xE5!\r\n"));
   EXPECT_TRUE(exited_with_0(t.ended()));
   EXPECT_EQ(read_file(folder / "minne.bin"),
             record(first_key, "bl\xE5") + record(reply_key(first_key), "bl\xE5"));
@@ -282,12 +345,13 @@ TEST(terminal, a_session_in_the_c_locale_keeps_iso_8859_1_bytes) {
 // Under a codeset other than UTF-8 the bytes go out as they are, but a
 // stored sentence's control bytes are still escaped: here a C1 CSI (9B)
 // that would clear the screen. "1 minne" on one line loads at once.
-TEST(terminal, stored_control_bytes_are_escaped_in_the_c_locale_too) {
+TEST(terminal, stored_control_bytes_are_escaped_in_a_single_byte_locale_too) {
+  if (single_byte_locales().empty()) GTEST_SKIP() << "no sv_SE.ISO-8859-1 can be built";
   temp_folder folder;
   write_file(folder / "minne.bin",
              record(first_key, "hej") + record(reply_key(first_key), "\x9B" "2J"));
   terminal_session t;
-  start(t, folder, "C");
+  start_in_a_single_byte_locale(t, folder);
   EXPECT_TRUE(t.shows("4.Avsluta\r\n"));
   t.type("1 minne\r");
   EXPECT_TRUE(t.shows("Vad heter filen (ingen \xE4ndelse)? :"));
@@ -302,7 +366,7 @@ TEST(terminal, stored_control_bytes_are_escaped_in_the_c_locale_too) {
   t.type("avsluta\r");
   EXPECT_TRUE(t.shows("Skriv filnamn utan \xE4ndelse:"));
   t.type("ny\r");
-  EXPECT_TRUE(t.shows("Sparade 2 noderHej d\xE5!\r\n"));
+  EXPECT_TRUE(t.shows("Sparade 2 noder\r\nHej d\xE5!\r\n"));
   EXPECT_TRUE(exited_with_0(t.ended()));
 }
 
@@ -328,6 +392,193 @@ TEST(terminal, after_ctrl_z_the_line_is_drawn_again) {
   t.type("minne\r");
   EXPECT_TRUE(exited_with_0(t.ended()));
   EXPECT_EQ(read_file(folder / "minne.bin"), record(first_key, "bl\xE5s"));
+}
+
+// An empty line, or one of blanks, at the menu or at a file-name prompt
+// shows the prompt's last line again. The save's last message ends its line
+// before the goodbye.
+TEST(terminal, an_empty_line_shows_the_prompt_again) {
+  temp_folder folder;
+  use_plain_line_editor(folder);
+  terminal_session t;
+  start(t, folder, "C.UTF-8");
+  const std::string screen = run_steps(t, {
+      {"", menu_shown},
+      {"\r", "\r\n:"},
+      {"  \r", "  \r\n:"},
+      {"1\r", "1\r\n" + load_prompt_shown},
+      {"\r", "\r\n" + load_prompt_shown},
+      {"saknas\r", "saknas\r\nKunde inte hitta filen!" + menu_shown},
+      {"3\r", "3\r\n\r\n" + save_prompt_line},
+      {"\r", "\r\n" + save_prompt_line},
+      {"ny\r", "ny\r\nSkriver till fil...Sparade 0 noder" + menu_shown},
+      {"2\r", "2\r\n" + hint_shown + "\r\n>"},
+      {"hej\r", "hej\r\n" + bold(">?") + "\r\n" + bold(">hej") + "\r\n>"},
+      // The name saved under stands typed at the save prompt.
+      {"avsluta\r", "avsluta\r\n\r\n" + save_prompt_line + "ny"},
+      {"\r", "\r\nSkriver till fil...Sparade 1 noder\r\n" + goodbye_shown},
+  });
+  EXPECT_TRUE(exited_with_0(t.ended()));
+  EXPECT_EQ(t.screen, screen);
+  EXPECT_EQ(read_file(folder / "ny.bin"), record(first_key, "hej"));
+}
+
+// At both save prompts the memory's name stands typed: the name given at
+// start (as the shell completes it, with ".bin"), then a name whose load
+// opened a file (in the terminal's encoding), then a name saved under. The
+// load prompt offers nothing, and a load that finds no file changes nothing.
+TEST(terminal, the_memory_s_name_is_offered_at_both_save_prompts) {
+  temp_folder folder;
+  use_plain_line_editor(folder);
+  write_file(folder / "bl\xE5.bin", record(first_key, "hej"));
+  terminal_session t;
+  start(t, folder, "C.UTF-8", {}, {"minne.bin"});
+  const std::string screen = run_steps(t, {
+      {"", menu_shown},
+      {"3\r", "3\r\n\r\n" + save_prompt_line + "minne"},
+      {"\r", "\r\nSkriver till fil...Sparade 0 noder" + menu_shown},
+      {"1\r", "1\r\n" + load_prompt_shown},
+      {"saknas\r", "saknas\r\nKunde inte hitta filen!" + menu_shown},
+      {"3\r", "3\r\n\r\n" + save_prompt_line + "minne"},
+      {"\r", "\r\nSkriver till fil...Sparade 0 noder" + menu_shown},
+      {"1\r", "1\r\n" + load_prompt_shown},
+      {"bl\xC3\xA5\r", "bl\xC3\xA5\r\nL\xC3\xA4ser fr\xC3\xA5n fil..." + menu_shown},
+      {"2\r", "2\r\n" + hint_shown + "\r\n>"},
+      {"avsluta\r", "avsluta\r\n\r\n" + save_prompt_line + "bl\xC3\xA5"},
+      {"\r", "\r\nSkriver till fil...Sparade 1 noder\r\n" + goodbye_shown},
+  });
+  EXPECT_TRUE(exited_with_0(t.ended()));
+  EXPECT_EQ(t.screen, screen);
+  EXPECT_EQ(read_file(folder / "minne.bin"), "");
+  EXPECT_EQ(read_file(folder / "bl\xE5.bin"), record(first_key, "hej"));
+
+  // The offered name is edited like any typed text: erased with Ctrl-U, or
+  // shortened with Backspace and typed on.
+  temp_folder edited;
+  terminal_session e;
+  start(e, edited, "C.UTF-8", {}, {"minne"});
+  EXPECT_TRUE(e.shows("4.Avsluta\r\n"));
+  EXPECT_TRUE(e.shows(":"));
+  e.type("3\r");
+  EXPECT_TRUE(e.shows(save_prompt_line + "minne"));
+  e.type(std::string(ctrl_u) + "ny\r");
+  EXPECT_TRUE(e.shows("Sparade 0 noder"));
+  EXPECT_TRUE(e.shows("4.Avsluta\r\n"));
+  EXPECT_TRUE(e.shows(":"));
+  e.type("2\r");
+  EXPECT_TRUE(e.shows(">"));
+  e.type("avsluta\r");
+  EXPECT_TRUE(e.shows(save_prompt_line + "ny"));
+  e.type("\x7Fja\r");
+  EXPECT_TRUE(e.shows("Sparade 0 noder\r\n" + goodbye_shown));
+  EXPECT_TRUE(exited_with_0(e.ended()));
+  EXPECT_EQ(testing::folder_entries(edited.path),
+            (std::vector<std::string>{"nja.bin", "ny.bin"}));
+}
+
+// After a conversation, the first Ctrl-D or Ctrl-C at the save prompt says
+// that nothing is saved and asks again, the name offered again; a Ctrl-D
+// after that ends without saving, a Ctrl-C after that asks again, and a
+// failed save warns anew.
+TEST(terminal, no_key_throws_a_conversation_away) {
+  const std::string prompt = "\r\n" + save_prompt_line;
+  const std::string warning = "\r\n" + nothing_saved_shown + prompt;
+  const std::string saved = "\r\nSkriver till fil...Sparade 1 noder";
+  const std::string end = "\r\n" + goodbye_shown;
+  const struct {
+    const char* what;
+    std::vector<std::string> arguments;
+    std::vector<step> steps;  // from the save prompt on
+    bool saved;
+  } cases[] = {
+      {"Ctrl-D twice", {"minne"},
+       {{ctrl_d, warning + "minne"}, {ctrl_d, end}}, false},
+      {"Ctrl-C, then Ctrl-D", {"minne"},
+       {{ctrl_c, "^C" + warning + "minne"}, {ctrl_d, end}}, false},
+      {"Ctrl-C twice, then Enter", {"minne"},
+       {{ctrl_c, "^C" + warning + "minne"},
+        {ctrl_c, "^C\r\n" + save_prompt_line + "minne"},
+        {"\r", saved + end}},
+       true},
+      {"Ctrl-D, then Enter", {"minne"},
+       {{ctrl_d, warning + "minne"}, {"\r", saved + end}}, true},
+      {"Ctrl-D twice, nothing offered", {},
+       {{ctrl_d, warning}, {ctrl_d, end}}, false},
+      {"Ctrl-C twice, then a name, nothing offered", {},
+       {{ctrl_c, "^C" + warning},
+        {ctrl_c, "^C\r\n" + save_prompt_line},
+        {"minne\r", "minne" + saved + end}},
+       true},
+      {"a failed save warns anew", {},
+       {{ctrl_d, warning},
+        {"saknas/minne\r", "saknas/minne\r\nKunde inte spara!" + prompt},
+        {ctrl_d, warning},
+        {ctrl_d, end}},
+       false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    temp_folder folder;
+    use_plain_line_editor(folder);
+    terminal_session t;
+    start(t, folder, "C.UTF-8", {}, c.arguments);
+    const std::string offered = c.arguments.empty() ? "" : "minne";
+    std::vector<step> steps{
+        {"", menu_shown},
+        {"2\r", "2\r\n" + hint_shown + "\r\n>"},
+        {"hej\r", "hej\r\n" + bold(">?") + "\r\n" + bold(">hej") + "\r\n>"},
+        {"avsluta\r", "avsluta\r\n" + prompt + offered},
+    };
+    steps.insert(steps.end(), c.steps.begin(), c.steps.end());
+    const std::string screen = run_steps(t, steps);
+    EXPECT_TRUE(exited_with_0(t.ended()));
+    EXPECT_EQ(t.screen, screen);
+    const std::vector<std::string> saved_files{".inputrc", "minne.bin"};
+    const std::vector<std::string> no_save{".inputrc"};
+    EXPECT_EQ(testing::folder_entries(folder.path), c.saved ? saved_files : no_save);
+  }
+}
+
+// A C or POSIX LC_CTYPE names no encoding; at a terminal it is taken as
+// UTF-8: the texts are shown in UTF-8, the help too, and typed UTF-8 is
+// filed as ISO 8859-1, edited a character at a time (Backspace takes all of
+// an "å", not one of its bytes).
+TEST(terminal, a_c_locale_at_a_terminal_is_taken_as_utf8) {
+  const struct {
+    const char* lang;
+    std::vector<std::string> settings;
+  } cases[] = {
+      {"C", {}},
+      {"POSIX", {}},
+      {"C.UTF-8", {"LC_CTYPE=C"}},
+      {"C.UTF-8", {"LC_ALL=POSIX"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.lang) + (c.settings.empty() ? "" : " " + c.settings[0]));
+    temp_folder folder;
+    use_plain_line_editor(folder);
+    terminal_session t;
+    start(t, folder, c.lang, c.settings);
+    EXPECT_TRUE(t.shows("\r\nVad vill du g\xC3\xB6ra?\r\n1.\xC3\x96ppna fil\r\n"));
+    EXPECT_TRUE(t.shows("4.Avsluta\r\n"));
+    EXPECT_TRUE(t.shows(":"));
+    t.type("2\r");
+    EXPECT_TRUE(t.shows(hint_shown + "\r\n"));
+    EXPECT_TRUE(t.shows(">"));
+    t.type("bl\xC3\xA5\xC3\xA5\x7F\r");
+    EXPECT_TRUE(t.shows(bold(">?") + "\r\n" + bold(">bl\xC3\xA5") + "\r\n>"));
+    t.type("avsluta\r");
+    EXPECT_TRUE(t.shows(save_prompt_line));
+    t.type("minne\r");
+    EXPECT_TRUE(t.shows("Sparade 1 noder\r\n" + goodbye_shown));
+    EXPECT_TRUE(exited_with_0(t.ended()));
+    EXPECT_EQ(read_file(folder / "minne.bin"), record(first_key, "bl\xE5"));
+
+    terminal_session help;
+    start(help, folder, c.lang, c.settings, {"--help"});
+    EXPECT_TRUE(help.shows("Anv\xC3\xA4ndning: samtal"));
+    EXPECT_TRUE(exited_with_0(help.ended()));
+  }
 }
 
 }  // namespace

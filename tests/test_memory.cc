@@ -2,8 +2,6 @@
 
 #include <dirent.h>
 #include <fcntl.h>
-#include <linux/openat2.h>
-#include <sys/syscall.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -23,24 +21,6 @@
 namespace samtal::testing {
 
 void forget_memory() { memory_root = no_node; }
-
-bool links_into_descriptors_told_apart() {
-#ifdef SYS_openat2
-  const int own = ::open("/", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (own < 0) return false;
-  const std::string link = "/proc/self/fd/" + std::to_string(own);
-  open_how how{};
-  how.flags = O_RDONLY | O_CLOEXEC;
-  how.resolve = RESOLVE_NO_MAGICLINKS;
-  const long fd = ::syscall(SYS_openat2, AT_FDCWD, link.c_str(), &how, sizeof how);
-  const bool refused = fd < 0 && errno == ELOOP;
-  if (fd >= 0) ::close(static_cast<int>(fd));
-  ::close(own);
-  return refused;
-#else
-  return false;
-#endif
-}
 
 namespace {
 

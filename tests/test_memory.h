@@ -40,11 +40,6 @@ void write_file(const std::string& path, std::string_view bytes);
 bool file_exists(const std::string& path);
 std::vector<std::string> folder_entries(const std::string& folder);
 
-// Whether this system can open a name without following links into open
-// descriptors (/proc/self/fd/N), as openat2 with RESOLVE_NO_MAGICLINKS does;
-// not where the kernel is older or a checker (valgrind) stands in between.
-bool links_into_descriptors_told_apart();
-
 // `count` divided by N where SAMTAL_TEST_SCALE_DOWN=N is set: the sizes of
 // the largest tests, made smaller for runs under a slow checker such as
 // valgrind.

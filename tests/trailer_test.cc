@@ -55,18 +55,6 @@ std::string twenty_sentences() {
   return bytes;
 }
 
-// The note that `output` holds right after `before` and up to the menu,
-// checked to be the note of a count above 0; what is there otherwise.
-std::string note_in(const std::string& output, const std::string& before) {
-  const std::size_t at = output.find(before);
-  if (at == std::string::npos) return "no " + before;
-  const std::size_t from = at + before.size();
-  const std::string note = output.substr(from, output.find(menu, from) - from);
-  if (note.rfind("\nObs: ", 0) != 0) return note;
-  const int nodes = std::stoi(note.substr(6));
-  return nodes > 0 && note == beyond_limit_note(nodes) ? note : "bad " + note;
-}
-
 // The file of 'sist', then the twenty sentences twice: 41 sentences, 81
 // records, and the trailer. In record order: the first chunks, then the
 // second chunks from the last sentence back.
@@ -102,15 +90,13 @@ TEST(trailer, a_save_beyond_the_limit_writes_it_byte_for_byte) {
   write_file(folder / "sist.bin", record(first_key, "sist"));
   const auto run = run_samtal(folder.path, "1 sist 1 lista 1 lista 3 kopia 4");
   const std::string load = load_prompt + reading + menu;
-  const std::string note = note_in(run.output, saved(81));
-  ASSERT_EQ(note.rfind("\nObs: ", 0), 0u) << note;
-  EXPECT_EQ(run.output, menu + load + load + load + save_prompt + saved(81) +
-                            note + menu);
+  // The trailer keeps every place: the save says what any save says.
+  EXPECT_EQ(run.output, menu + load + load + load + save_prompt + saved(81) + menu);
   EXPECT_EQ(read_file(folder / "kopia.bin"), forty_one_sentences());
 
   // Loaded alone, the file gives back the memory that saved it.
   const auto again = run_samtal(folder.path, "1 kopia 3 igen 4");
-  EXPECT_EQ(again.output, menu + load + save_prompt + saved(81) + note + menu);
+  EXPECT_EQ(again.output, menu + load + save_prompt + saved(81) + menu);
   EXPECT_EQ(read_file(folder / "igen.bin"), forty_one_sentences());
 }
 
@@ -143,13 +129,7 @@ TEST(trailer, a_memory_built_over_forty_sessions_reads_back_whole) {
     find_or_add_reply(find_or_add_sentence(&model, opened), answer);
     const std::string talk = start + opened + prompt + no_reply + prompt +
                              save_prompt + saved(nodes);
-    ASSERT_EQ(run.output.substr(0, talk.size()), talk) << "session " << i;
-    const std::string note = run.output.substr(
-        talk.size(), run.output.size() - talk.size() - goodbye.size());
-    if (!note.empty()) {
-      EXPECT_EQ(note, beyond_limit_note(std::stoi(note.substr(6)))) << "session " << i;
-    }
-    EXPECT_EQ(run.output.substr(run.output.size() - goodbye.size()), goodbye);
+    ASSERT_EQ(run.output, talk + goodbye) << "session " << i;
     // Every session's file holds exactly the memory built so far.
     ASSERT_EQ(read_file(folder / "minne.bin"), saved_bytes(model)) << "session " << i;
   }
@@ -158,10 +138,8 @@ TEST(trailer, a_memory_built_over_forty_sessions_reads_back_whole) {
 
   // Loaded and saved again, it gives the same bytes.
   const auto resaved = run_samtal(folder.path, "1 minne 3 kopia 4");
-  const std::string note = note_in(resaved.output, saved(nodes));
-  ASSERT_EQ(note.rfind("\nObs: ", 0), 0u) << note;
   EXPECT_EQ(resaved.output, menu + load_prompt + reading + menu + save_prompt +
-                                saved(nodes) + note + menu);
+                                saved(nodes) + menu);
   EXPECT_EQ(read_file(folder / "kopia.bin"), memory);
 
   // Every sentence, those beyond the limit too, is found at its place and
@@ -171,7 +149,7 @@ TEST(trailer, a_memory_built_over_forty_sessions_reads_back_whole) {
                                                  "\navsluta\nsamtal\n");
     const node* last = node_at(*find_or_add_sentence(&model, sentence));
     const std::string start = menu + load_prompt + reading + menu + prompt;
-    const std::string end = prompt + save_prompt + saved(nodes) + note + goodbye;
+    const std::string end = prompt + save_prompt + saved(nodes) + goodbye;
     ASSERT_GE(run.output.size(), start.size() + end.size()) << sentence;
     EXPECT_EQ(run.output.substr(0, start.size()), start) << sentence;
     EXPECT_EQ(run.output.substr(run.output.size() - end.size()), end) << sentence;

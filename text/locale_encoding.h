@@ -10,11 +10,20 @@
 
 namespace samtal {
 
-// The codeset of LC_CTYPE is UTF-8.
+// The codeset of LC_CTYPE is UTF-8, or a C locale has been taken as UTF-8.
 bool locale_is_utf8();
 
 // The ISO 8859-1 text `latin1` in the locale's encoding.
 std::string in_locale_encoding(std::string_view latin1);
+
+// Under a C or POSIX LC_CTYPE, which names no encoding at all (the default
+// where no locale is passed on, as in many containers and ssh sessions),
+// takes the locale as UTF-8: LC_CTYPE becomes C.UTF-8 where the system has
+// it, in the process and in the environment variable that decides it, so
+// that the line editor and the C library's conversions work in UTF-8 too;
+// the conversions here are UTF-8 either way. Any other locale, single-byte
+// ones included, is left as it is.
+void take_c_locale_as_utf8();
 
 }  // namespace samtal
 

@@ -1,4 +1,4 @@
-#include "memory_tool/sentence_tree.h"
+#include "store/sentence_walk.h"
 
 #include "store/sentence.h"
 
@@ -16,30 +16,28 @@ bool next_sentence(sentence_walk& walk, sentence_ref& sentence) {
   const node* last = first;
   while (last->next != no_node) last = node_at(last->next);
   sentence = {first, last, depth};
-  if (first->sibling) walk.stack.push_back({node_at(first->sibling), depth});
-  if (last->reply) walk.stack.push_back({node_at(last->reply), depth + 1});
+  if (first->sibling != no_node) walk.stack.push_back({node_at(first->sibling), depth});
+  if (last->reply != no_node) walk.stack.push_back({node_at(last->reply), depth + 1});
   return true;
 }
 
 void skip_replies(sentence_walk& walk, const sentence_ref& sentence) {
-  if (sentence.last->reply) walk.stack.pop_back();
+  if (sentence.last->reply != no_node) walk.stack.pop_back();
 }
 
-std::uint64_t count_sentences(node_ref first) {
+std::uint64_t count_tree_sentences(node_ref first) {
   std::uint64_t count = 0;
   sentence_walk walk;
   start_sentences(walk, first);
-  sentence_ref s;
-  while (next_sentence(walk, s)) ++count;
+  for (sentence_ref s; next_sentence(walk, s);) ++count;
   return count;
 }
 
-std::string sentence_text(const node* first) {
-  std::string text;
+void gather_sentence_text(const node* first, std::string& text) {
+  text.clear();
   for (const node* c = first; c != nullptr; c = node_at(c->next)) {
     text += chunk_text(*c);
   }
-  return text;
 }
 
 }  // namespace samtal
