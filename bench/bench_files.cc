@@ -63,6 +63,16 @@ std::string memory_file_name(std::uint64_t nodes, bool deep) {
   return name;
 }
 
+std::string list_file_name(std::uint64_t sentences) {
+  static std::map<std::uint64_t, std::string> made;
+  auto& name = made[sentences];
+  if (name.empty()) {
+    name = bench_folder() + "/list-" + std::to_string(sentences);
+    write_whole(name + ".bin", generated_list_file(sentences, 1));
+  }
+  return name;
+}
+
 std::uint64_t resident_bytes() {
   long pages = 0, resident = 0;
   if (std::FILE* f = std::fopen("/proc/self/statm", "r")) {
@@ -71,6 +81,25 @@ std::uint64_t resident_bytes() {
   }
   return static_cast<std::uint64_t>(resident) *
          static_cast<std::uint64_t>(::sysconf(_SC_PAGESIZE));
+}
+
+std::uint64_t peak_resident_bytes() {
+  unsigned long long kib = 0;
+  if (std::FILE* f = std::fopen("/proc/self/status", "r")) {
+    char line[256];
+    while (std::fgets(line, sizeof line, f) != nullptr) {
+      if (std::sscanf(line, "VmHWM: %llu kB", &kib) == 1) break;
+    }
+    std::fclose(f);
+  }
+  return static_cast<std::uint64_t>(kib) * 1024;
+}
+
+void reset_peak_resident() {
+  if (std::FILE* f = std::fopen("/proc/self/clear_refs", "w")) {
+    std::fputs("5", f);
+    std::fclose(f);
+  }
 }
 
 }  // namespace samtal::bench

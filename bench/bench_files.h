@@ -18,8 +18,18 @@ const std::string& bench_folder();
 // beyond it (`deep`), with a trailer.
 std::string memory_file_name(std::uint64_t nodes, bool deep = false);
 
+// The name (without ".bin") of a generated memory file of one top-level list
+// of `sentences` sentences in the benchmark folder, written on first use.
+std::string list_file_name(std::uint64_t sentences);
+
 // Resident memory of this process, in bytes.
 std::uint64_t resident_bytes();
+
+// The most resident memory this process has had, in bytes, since it started
+// or since reset_peak_resident (which Linux offers through
+// /proc/self/clear_refs); 0 where the system does not tell.
+std::uint64_t peak_resident_bytes();
+void reset_peak_resident();
 
 }  // namespace samtal::bench
 

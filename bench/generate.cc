@@ -2,6 +2,11 @@
 //   samtal-generate memory NODES [SEED]
 //     a memory file of exactly NODES nodes, every node at most 32 links from
 //     the first record, so that it reads back unchanged;
+//   samtal-generate deep-memory NODES [SEED]
+//     the same kind of memory with nodes up to 48 links deep, its file with
+//     a trailer;
+//   samtal-generate list SENTENCES [SEED]
+//     a memory of one top-level list of SENTENCES different sentences;
 //   samtal-generate script LINES DISTINCT NAME [SEED]
 //     the program's standard input for a conversation of LINES lines drawn
 //     from DISTINCT different ones, then the quit word and the file name NAME.
@@ -26,6 +31,8 @@ bool parse(const char* text, std::uint64_t& value) {
 int usage() {
   std::fputs(
       "usage: samtal-generate memory NODES [SEED]\n"
+      "       samtal-generate deep-memory NODES [SEED]\n"
+      "       samtal-generate list SENTENCES [SEED]\n"
       "       samtal-generate script LINES DISTINCT NAME [SEED]\n",
       stderr);
   return 2;
@@ -37,9 +44,15 @@ int main(int argc, char** argv) {
   using namespace samtal::bench;
   const std::string_view what = argc > 1 ? argv[1] : "";
   std::uint64_t a = 0, b = 0, seed = 1;
-  if (what == "memory" && (argc == 3 || argc == 4) && parse(argv[2], a) &&
+  if ((what == "memory" || what == "deep-memory" || what == "list") &&
+      (argc == 3 || argc == 4) && parse(argv[2], a) &&
       (argc == 3 || parse(argv[3], seed))) {
-    const auto file = generated_memory_file(a, static_cast<std::uint32_t>(seed));
+    const auto seed32 = static_cast<std::uint32_t>(seed);
+    const auto file =
+        what == "list" ? generated_list_file(a, seed32)
+                       : generated_memory_file(a, seed32,
+                                               what == "memory" ? generated_depth
+                                                                : generated_deep_depth);
     return samtal::write_all(1, file) ? 0 : 1;
   }
   if (what == "script" && (argc == 5 || argc == 6) && parse(argv[2], a) &&

@@ -76,6 +76,7 @@ void generate_memory(std::uint64_t nodes, std::uint32_t seed, unsigned deepest) 
       std::string text = some_words(random, size);
       text.resize(size);
       link* last = add_sentence(end, text);
+      if (last == nullptr) std::abort();  // no memory for the nodes
       end = &node_at(*end)->sibling;
       left -= chunks;
       const unsigned last_depth = first_depth + static_cast<unsigned>(chunks) - 1;
@@ -96,6 +97,30 @@ std::string generated_memory_file(std::uint64_t nodes, std::uint32_t seed,
   reuse_all_nodes();
   // A memory within the limit has no trailer; one this far beyond it has.
   if ((written.out_of_place != 0) != (deepest > deepest_safe_link)) std::abort();
+  return {writer.bytes.begin(), writer.bytes.end()};
+}
+
+void generate_list(std::uint64_t sentences, std::uint32_t seed) {
+  random_numbers random{seed};
+  link* end = &memory_root;
+  for (std::uint64_t i = 0; i < sentences; ++i) {
+    std::string text = std::to_string(i) + ' ';
+    const std::size_t chunks = std::max<std::size_t>(
+        1 + random.below(3), (text.size() + 3) / 4);
+    const std::size_t size = std::max(4 * (chunks - 1) + 1 + random.below(4),
+                                      text.size() + 1);
+    text += some_words(random, size - text.size());
+    text.resize(size);
+    if (add_sentence(end, text) == nullptr) std::abort();
+    end = &node_at(*end)->sibling;
+  }
+}
+
+std::string generated_list_file(std::uint64_t sentences, std::uint32_t seed) {
+  generate_list(sentences, seed);
+  record_writer writer;
+  write_contents(writer, memory_root);
+  reuse_all_nodes();
   return {writer.bytes.begin(), writer.bytes.end()};
 }
 

@@ -30,6 +30,17 @@ void generate_memory(std::uint64_t nodes, std::uint32_t seed,
 std::string generated_memory_file(std::uint64_t nodes, std::uint32_t seed,
                                   unsigned deepest = generated_depth);
 
+// Files a top-level list of exactly `sentences` sentences (the list must be
+// empty), without replies: sentences of 1 to 3 chunks, each beginning with
+// its number, so that no two are equal. The same arguments give the same
+// list.
+void generate_list(std::uint64_t sentences, std::uint32_t seed);
+
+// The memory file bytes of a generated list, as a save writes them (a list
+// this long lies beyond the format's limit, so with a trailer). Every node is
+// reused afterwards.
+std::string generated_list_file(std::uint64_t sentences, std::uint32_t seed);
+
 // `lines` lines of at most 39 characters drawn from `distinct` different
 // ones (each used at least once while lines allow), none the quit word.
 std::vector<std::string> generated_lines(std::uint64_t lines, std::uint64_t distinct,

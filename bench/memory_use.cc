@@ -1,7 +1,8 @@
 // samtal-memory-use NAME: loads the memory file NAME.bin and reports the
-// resident memory per node, after the load and again after a lookup in every
-// list longer than the index threshold (which builds every index a
-// conversation could build).
+// resident memory per node: at the load's peak and after it, at the peak of a
+// save of the loaded memory (to NAME-saved.bin, removed again) beside the
+// memory before it, and after a lookup in every list longer than the index
+// threshold (which builds every index a conversation could build).
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -68,7 +69,23 @@ int main(int argc, char** argv) {
   std::printf("%llu nodes; resident before the load: %llu bytes\n",
               static_cast<unsigned long long>(nodes),
               static_cast<unsigned long long>(before));
+  const std::uint64_t load_peak = bench::peak_resident_bytes();
+  std::printf("%-44s %8.2f bytes/node\n", "peak of the load",
+              static_cast<double>(load_peak) / static_cast<double>(nodes));
   report("after the load", before, nodes);
+
+  const std::uint64_t loaded = bench::resident_bytes();
+  bench::reset_peak_resident();
+  std::string saved = std::string(argv[1]) + "-saved";
+  if (save_memory(saved, messages) != 1) {
+    std::fprintf(stderr, "%s\n", messages.c_str());
+    return 1;
+  }
+  std::remove(saved.c_str());
+  const std::uint64_t save_peak = bench::peak_resident_bytes();
+  std::printf("peak of a save: %.2f MiB above the memory before it (%.2f bytes/node)\n",
+              static_cast<double>(save_peak - loaded) / (1 << 20),
+              static_cast<double>(save_peak - loaded) / static_cast<double>(nodes));
 
   std::uint64_t long_lists = 0, indexed = 0;
   for_each_list([&](link* head, std::uint64_t length) {

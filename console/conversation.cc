@@ -20,8 +20,15 @@ bool hear(console& c, link*& at, char mode) {
     if (!read_line(c.in, c.line)) return false;
   } while (c.line.empty());
   if (compare_strings(quit_word, c.line.c_str()) == 2) return false;
-  at = mode == 'o' ? find_or_add_sentence(at, c.line)
-                   : find_or_add_reply(at, c.line);
+  link* filed = mode == 'o' ? find_or_add_sentence(at, c.line)
+                            : find_or_add_reply(at, c.line);
+  if (filed == nullptr) {
+    // No room in the memory for the line: the conversation ends as at the
+    // quit word, so that what it taught can be saved.
+    c.out.pending += out_of_memory_message;
+    return false;
+  }
+  at = filed;
   return true;
 }
 

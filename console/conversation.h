@@ -16,7 +16,8 @@ inline constexpr int quit_word_typed = 0;
 inline constexpr int no_reply_known = 1;
 
 // Writes the prompt "\n>" and hears the next non-empty line; the end of the
-// input counts as the quit word. Mode 'o': the line opens an exchange and is
+// input counts as the quit word, and so does a line that the memory has no
+// room for, after "Slut på minne!". Mode 'o': the line opens an exchange and is
 // filed in the list whose head link is `at`; mode 's': it answers the
 // sentence whose last chunk `at` holds and is filed in its reply list. Then
 // the program responds to it, and so on.

@@ -1,5 +1,7 @@
 #include "memory_file/file_contents.h"
 
+#include <new>
+
 #include "memory_file/out_of_place.h"
 #include "memory_file/record_format.h"
 #include "memory_file/trailer_format.h"
@@ -22,14 +24,30 @@ contents_written write_contents(record_writer& writer, node_ref first) {
 
 void read_contents(record_reader& reader, link* at, contents_read& read) {
   read = contents_read();
-  if (read_by_trailer(reader, at, read.trailer)) {
-    read.first_key_read = true;
-    read.first_key = read.trailer.first_key;
-    return;
-  }
-  read.first_key_read = read_key(reader, read.first_key);
-  if (read.first_key_read && is_first_key(read.first_key)) {
-    read_node(reader, at, read.first_key);
+  const std::uint64_t mark = next_node_number();
+  const std::uint64_t refused = nodes_refused();
+  const auto give_up = [&] {
+    *at = no_node;
+    give_back_nodes(mark);
+    read.out_of_memory = true;
+  };
+  try {
+    if (read_by_trailer(reader, at, read.trailer)) {
+      read.first_key_read = true;
+      read.first_key = read.trailer.first_key;
+      return;
+    }
+    if (nodes_refused() != refused) return give_up();
+    // The nodes of the records a trailer placed before one whose key failed
+    // are handed out again to the reading by keys.
+    give_back_nodes(mark);
+    read.first_key_read = read_key(reader, read.first_key);
+    if (read.first_key_read && is_first_key(read.first_key)) {
+      read_node(reader, at, read.first_key);
+      if (nodes_refused() != refused) give_up();
+    }
+  } catch (const std::bad_alloc&) {
+    give_up();
   }
 }
 

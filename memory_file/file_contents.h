@@ -29,11 +29,16 @@ struct contents_read {
   file_trailer trailer;  // what the end of the input held
   bool first_key_read = false;  // the input holds a whole first key
   double first_key = 0.0;       // that key, when read
+  // No memory could be had for a record's node or for the reading itself:
+  // nothing was stored at `at`, and the nodes the reading had made are
+  // handed out again.
+  bool out_of_memory = false;
 };
 
 // Builds the tree the input holds at the empty link `at`: by the trailer's
 // shape when the input ends in a trailer that passes every check, else by
-// the keys (nothing at all when the first key is not greater than 0.0).
+// the keys (nothing at all when the first key is not greater than 0.0). The
+// tree is stored whole or, when memory runs out, not at all.
 void read_contents(record_reader& reader, link* at, contents_read& read);
 
 }  // namespace samtal

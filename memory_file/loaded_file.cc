@@ -2,6 +2,8 @@
 
 #include <sys/stat.h>
 
+#include <new>
+
 #include "memory_file/file_contents.h"
 #include "memory_file/record_reader.h"
 #include "posix/disk.h"
@@ -19,6 +21,8 @@ void load_input(record_reader& reader, std::uint64_t size, loaded_file& file) {
   file.first = no_node;
   contents_read read;
   read_contents(reader, &file.first, read);
+  // The tool tells every shortage of memory in one place.
+  if (read.out_of_memory) throw std::bad_alloc();
   file.trailer = std::move(read.trailer);
   file.first_key_read = read.first_key_read;
   file.first_key = read.first_key;

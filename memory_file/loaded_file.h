@@ -6,7 +6,8 @@
 // else by the keys. A regular file is read as the program reads it, a block
 // at a time, so a load costs the memory of its nodes and little more;
 // anything else (a pipe, a device), which cannot be read a second time, is
-// read whole first and kept.
+// read whole first and kept. A load that runs out of memory gives back what
+// it built and throws std::bad_alloc, as the tool's other allocations do.
 #ifndef SAMTAL_MEMORY_FILE_LOADED_FILE_H
 #define SAMTAL_MEMORY_FILE_LOADED_FILE_H
 

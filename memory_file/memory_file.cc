@@ -97,7 +97,11 @@ int load_memory(std::string& name, std::string& messages) {
   record_reader reader = file_reader(fd);
   contents_read read;
   read_contents(reader, list_end(&memory_root), read);
-  if (read.trailer.state == trailer_state::faulty) messages += faulty_trailer_warning;
+  if (read.out_of_memory) {
+    messages += out_of_memory_message;
+  } else if (read.trailer.state == trailer_state::faulty) {
+    messages += faulty_trailer_warning;
+  }
   current_disk().close(fd);
   return 1;
 }

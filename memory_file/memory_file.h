@@ -48,7 +48,8 @@ int save_memory(std::string& name, std::string& messages);
 // Appends ".bin" to `name` and appends the file's top-level list to the end
 // of the one in memory. 1 once the file is open, whatever it holds; 0 when it
 // cannot be opened. A file that ends in a trailer's magic bytes but whose
-// trailer fails a check is read by its keys, with a warning.
+// trailer fails a check is read by its keys, with a warning. A file whose
+// nodes do not all fit in the memory adds nothing, with "Slut på minne!".
 int load_memory(std::string& name, std::string& messages);
 
 }  // namespace samtal

@@ -10,9 +10,14 @@ namespace {
 
 // Reads the records of a walk instead of a file. Each place the reader would
 // fill is followed, link by link, in the memory that is being written: the
-// node found there is the one saved at that place, and a record is back in
-// place when it is that very node.
+// node found there (none where the memory has none) is the one saved at that
+// place, and a record is back in place when it is that very node.
 struct placement_check {
+  using place_type = node_ref;  // the node saved at a place; none if none is
+  // Off the memory's tree, every place holds none: a long run of records
+  // that the keys alone would put there leaves a run of equal places.
+  static constexpr bool places_repeat = true;
+
   record_walk walk;
   walk_step current;  // the record just announced
   std::uint64_t seen = 0;
@@ -27,15 +32,14 @@ struct placement_check {
     return true;
   }
 
-  bool enter(const node* saved_here, double& lookahead) {
-    if (saved_here == current.n) ++in_place;
-    if (!take()) return false;
-    lookahead = current.key;
-    return is_lookahead_key(lookahead);
+  entered_record enter(node_ref saved_here) {
+    if (node_at(saved_here) == current.n) ++in_place;
+    if (!take()) return {saved_here, false, 0.0};
+    return {saved_here, is_lookahead_key(current.key), current.key};
   }
 
-  static const node* child(const node* saved_here, link_kind kind) {
-    return saved_here == nullptr ? nullptr : node_at(*child_link(*saved_here, kind));
+  static node_ref child(node_ref saved_here, link_kind kind) {
+    return saved_here == no_node ? no_node : *child_link(*node_at(saved_here), kind);
   }
 };
 
@@ -45,9 +49,9 @@ std::uint64_t count_records_out_of_place(node_ref first, double key,
                                          unsigned char* shape) {
   placement_check check;
   check.shape.next_byte = shape;
-  start_walk(check.walk, node_at(first), key);
+  start_walk(check.walk, first, key);
   if (!check.take()) return 0;
-  if (is_first_key(key)) place_records(static_cast<const node*>(node_at(first)), key, check);
+  if (is_first_key(key)) place_records(first, key, check);
   while (check.take()) {
   }
   if (shape != nullptr) check.shape.finish();

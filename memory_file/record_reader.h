@@ -45,9 +45,10 @@ bool read_key(record_reader& reader, double& key);
 
 // Builds the node whose record has just been announced by `key`, stores it at
 // the empty link `at`, and goes on with the records of its whole subtree (its
-// sibling, next and reply subtrees), placed by their keys. Returns the first lookahead key that none of its
-// tests took (for a well-formed file, the key of the record after its
-// subtree), or 0.0 when the input ended or a key below 1e-6 came.
+// sibling, next and reply subtrees), placed by their keys. Returns the first
+// lookahead key that none of its tests took (for a well-formed file, the key
+// of the record after its subtree), or 0.0 when the input ended, a key below
+// 1e-6 came or no node could be had (nodes_refused tells).
 double read_node(record_reader& reader, link* at, double key);
 
 // Builds the tree of `records` records, read from the input's first byte and
@@ -55,8 +56,9 @@ double read_node(record_reader& reader, link* at, double key);
 // stores it at the empty link `at`, provided every record has the key that
 // its place gives it. The shape must use exactly that many records. When a
 // record's key does not fit (or the input ends first), nothing is stored at
-// `at`, `failed_record` is that record (from 0), and false comes back; the
-// nodes built up to there stay unused, as nodes are never freed.
+// `at`, `failed_record` is that record (from 0), and false comes back; false
+// too when no node could be had (nodes_refused tells). The nodes built up to
+// there are the caller's to give back.
 bool read_shaped_nodes(record_reader& reader, link* at, double key,
                        const unsigned char* shape, std::uint64_t records,
                        std::uint64_t& failed_record);

@@ -19,11 +19,20 @@ bool flush_records(record_writer& writer) {
   return !writer.failed;
 }
 
+// Bytes go on as the sink gathers them, a piece at a time, so that a large
+// piece (a trailer's shape) is never held twice.
 void write_bytes(record_writer& writer, const void* data, std::size_t size) {
-  if (writer.failed) return;
   const auto* from = static_cast<const unsigned char*>(data);
-  writer.bytes.insert(writer.bytes.end(), from, from + size);
-  if (writer.bytes.size() >= writer.sink.gathered) flush_records(writer);
+  while (size > 0 && !writer.failed) {
+    const std::size_t gathered = writer.sink.gathered;
+    const std::size_t room =
+        gathered > writer.bytes.size() ? gathered - writer.bytes.size() : 1;
+    const std::size_t n = std::min(size, room);
+    writer.bytes.insert(writer.bytes.end(), from, from + n);
+    from += n;
+    size -= n;
+    if (writer.bytes.size() >= gathered) flush_records(writer);
+  }
 }
 
 // Records are put straight into `bytes`, which is kept larger than what it
@@ -40,7 +49,7 @@ std::uint64_t write_node(record_writer& writer, node_ref first,
   std::uint64_t written = 0;
   double largest = writer.largest_key;
   record_walk walk;
-  start_walk(walk, node_at(first), key);
+  start_walk(walk, first, key);
   for (walk_step step; !writer.failed && next_record(walk, step);) {
     ++written;
     largest = std::max(largest, step.key);

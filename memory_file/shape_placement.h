@@ -12,8 +12,8 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <vector>
 
+#include "memory_file/pending_stack.h"
 #include "memory_file/record_placement.h"
 #include "memory_file/trailer_format.h"
 #include "store/node.h"
@@ -60,36 +60,43 @@ inline unsigned node_shape_bits(const node& n) {
          (n.reply != no_node ? shape_reply_bit : 0);
 }
 
-// Places `records` records by `shape`, the first at `root`. The caller's
-// `place` does the reading:
-//   bool place.enter(const Frame& at)
-//     takes the next record at `at`; false ends the placing;
+// Places `records` records by `shape`, the first at `root` with key `key`.
+// The caller's `place` does the reading:
+//   bool place.enter(const Frame& at, double key)
+//     takes the next record at `at`, where its key must be `key`; false
+//     ends the placing;
 //   Frame place.child(const Frame& parent, link_kind kind)
-//     where the parent's sibling, next or reply goes.
+//     where the parent's sibling, next or reply goes;
+//   static constexpr bool place.checks_keys
+//     false when the keys do not matter (and then are not computed).
 // True when every record was taken and the shape used exactly `records`.
 template <class Frame, class Place>
 bool place_by_shape(const unsigned char* shape, std::uint64_t records,
-                    Frame root, Place& place) {
-  // The links waiting to be filled, the next one on top. A record's
-  // children go on without a branch on which of them exist, reply first so
-  // that the sibling is taken next.
-  std::vector<Frame> waiting(64);
-  std::size_t count = 0;
-  waiting[count++] = root;
+                    Frame root, double key, Place& place) {
+  // The links waiting to be filled and their keys, the next one on top. A
+  // record's children go on without a branch on which of them exist, reply
+  // first so that the sibling is taken next.
+  constexpr bool keyed = Place::checks_keys;
+  pending_stack<Frame, keyed> memory;
+  auto waiting = memory.start();
+  waiting.push(root, key);
   for (std::uint64_t i = 0; i < records; ++i) {
-    if (count == 0) return false;
-    const Frame at = waiting[--count];
-    if (!place.enter(at)) return false;
-    if (count + 3 > waiting.size()) waiting.resize(2 * waiting.size());
+    if (waiting.empty()) return false;
+    const Frame at = waiting.top();
+    const double at_key = waiting.top_key();
+    waiting.pop();
+    if (!place.enter(at, at_key)) return false;
+    waiting.make_room(3);
     const unsigned bits = shape_bits(shape, i);
-    waiting[count] = place.child(at, link_kind::reply);
-    count += (bits & shape_reply_bit) != 0;
-    waiting[count] = place.child(at, link_kind::next);
-    count += (bits & shape_next_bit) != 0;
-    waiting[count] = place.child(at, link_kind::sibling);
-    count += (bits & shape_sibling_bit) != 0;
+    waiting.push_if((bits & shape_reply_bit) != 0, place.child(at, link_kind::reply),
+                    keyed ? reply_key(at_key) : 0.0);
+    waiting.push_if((bits & shape_next_bit) != 0, place.child(at, link_kind::next),
+                    keyed ? next_key(at_key) : 0.0);
+    waiting.push_if((bits & shape_sibling_bit) != 0,
+                    place.child(at, link_kind::sibling),
+                    keyed ? sibling_key(at_key) : 0.0);
   }
-  return count == 0;
+  return waiting.empty();
 }
 
 }  // namespace samtal

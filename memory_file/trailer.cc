@@ -20,8 +20,9 @@ std::uint32_t shape_checksum(const unsigned char* shape, std::uint64_t size) {
 
 // The shape alone: whether it uses exactly its number of records.
 struct structure_check {
+  static constexpr bool checks_keys = false;
   struct frame {};
-  static bool enter(frame) { return true; }
+  static bool enter(frame, double) { return true; }
   static frame child(frame, link_kind) { return {}; }
 };
 
@@ -64,7 +65,7 @@ trailer_fault first_failed_check(record_reader& reader, std::uint64_t size,
     return trailer_fault::unused_bits;
   }
   structure_check structure;
-  if (!place_by_shape(shape.data(), n, structure_check::frame{}, structure)) {
+  if (!place_by_shape(shape.data(), n, structure_check::frame{}, 0.0, structure)) {
     return trailer_fault::shape;
   }
 

@@ -1,5 +1,6 @@
 #include "memory_tool/dialogue_text.h"
 
+#include <new>
 #include <string>
 
 #include "store/quit_word.h"
@@ -38,6 +39,9 @@ dialogues_learnt learn_dialogues(std::string_view text, link* root) {
     } else {
       said = find_or_add_reply(said, line);
     }
+    // No room for the line: the tool tells every shortage of memory in one
+    // place.
+    if (said == nullptr) throw std::bad_alloc();
     ++learnt.lines;
   }
   learnt.new_sentences = count_tree_sentences(*root) - sentences_before;

@@ -7,7 +7,7 @@ namespace samtal {
 std::uint64_t count_uncertain_records(node_ref first, double key) {
   std::uint64_t uncertain = 0;
   record_walk walk;
-  start_walk(walk, node_at(first), key);
+  start_walk(walk, first, key);
   for (walk_step step; next_record(walk, step);) {
     const node& n = *step.n;
     const node* children[3] = {node_at(n.sibling), node_at(n.next), node_at(n.reply)};

@@ -8,7 +8,8 @@
 // list it holds the first chunk of every sentence in list order, and a hash
 // table from a sentence's whole text to its position, which for each distinct
 // text holds only the earliest sentence with it; its hash is keyed with a
-// secret of the process (store/text_hash.h).
+// secret of the process (store/text_hash.h) and taken over the sentence's
+// chunks as they lie in the nodes, no text put together.
 //
 // Lists only ever grow at their end (by filing a sentence or by loading a
 // memory file) and nodes never move, so an index is keyed by the address of
@@ -16,7 +17,8 @@
 // sibling links on from the last sentence it holds. Whatever appended to the
 // list, the index is then right again. A list whose first sentence is no
 // longer the one indexed (a memory forgotten and filled anew) is indexed
-// afresh.
+// afresh, and once every node has been reused (node_generation) every index
+// is dropped.
 #ifndef SAMTAL_STORE_LIST_INDEX_H
 #define SAMTAL_STORE_LIST_INDEX_H
 
@@ -34,7 +36,10 @@ inline constexpr std::size_t list_index_threshold = 8;
 // `list` is the head link of a list of more than list_index_threshold
 // sentences. What find_or_add_sentence returns, found through the index:
 // the last chunk's link of the earliest sentence equal to `text`, or, after
-// appending `text` (non-empty) to the list, of the new sentence.
+// appending `text` (non-empty) to the list, of the new sentence; null, with
+// nothing changed, when there is no memory for the index or the sentence.
+// Where memory for an index runs out, the list's index is dropped; counts
+// and positions are then found by following the list.
 link* find_or_add_indexed(link* list, std::string_view text);
 
 // `list` is the head link of a list of more than list_index_threshold

@@ -101,6 +101,30 @@ TEST_F(list_index_test, a_list_filled_anew_is_indexed_anew) {
   EXPECT_EQ(match_sentence(walk(&memory_root).back(), "gammal 15"), found);
 }
 
+// Once every node has been reused, the same references and head links stand
+// for another memory: a list filled anew there is indexed anew, even where its
+// first sentence has the number the old one had.
+TEST_F(list_index_test, every_node_reused_drops_every_index) {
+  reuse_all_nodes();
+  std::vector<link*> old;
+  for (int i = 0; i < 20; ++i) {
+    old.push_back(find_or_add_sentence(&memory_root, "gammal " + std::to_string(i)));
+  }
+  ASSERT_EQ(count_sentences(&memory_root), 20u);
+  const node_ref old_head = memory_root;
+  reuse_all_nodes();
+  for (int i = 0; i < 12; ++i) append(&memory_root, "ny " + std::to_string(i));
+  ASSERT_EQ(memory_root, old_head);
+  EXPECT_EQ(count_sentences(&memory_root), 12u);
+  EXPECT_EQ(sentence_at(&memory_root, 11), walk(&memory_root)[11]);
+  EXPECT_EQ(find_or_add_sentence(&memory_root, "ny 10"),
+            match_sentence(walk(&memory_root)[10], "ny 10"));
+  link* added = find_or_add_sentence(&memory_root, "gammal 15");
+  ASSERT_EQ(walk(&memory_root).size(), 13u);
+  EXPECT_EQ(match_sentence(walk(&memory_root).back(), "gammal 15"), added);
+  EXPECT_EQ(list_end(&memory_root), &node_at(*walk(&memory_root).back())->sibling);
+}
+
 // The end of a list, however it grew: by filing, by appending behind the
 // store's back (as a load does), from empty, and after the memory was filled
 // anew.

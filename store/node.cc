@@ -4,17 +4,15 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <new>
-
-#include "store/list_index.h"
 
 namespace samtal {
 
 link memory_root = no_node;
 node* node_arena = nullptr;
+node_supply nodes;
 
 namespace {
 
@@ -30,22 +28,29 @@ constexpr std::size_t huge_page = std::size_t{2} << 20;
 constexpr std::size_t region_size = std::size_t{32} << 20;
 constexpr std::size_t smallest_arena = std::size_t{64} << 20;
 
-std::uint64_t arena_nodes = 0;  // nodes the reserved address space holds
-std::uint64_t usable_nodes = 0;  // of them, in regions taken into use
-std::uint64_t used_nodes = 1;    // node 0 stands for no_node
+std::uint64_t arena_nodes = 0;  // node numbers the reserved address space holds
+bool arena_refused = false;     // the system would not reserve even the smallest
+std::uint64_t generation = 0;
 bool shortage_throws = false;
 
-[[noreturn]] void out_of_memory() {
-  if (shortage_throws) throw std::bad_alloc();
-  // Nothing sensible can go on without memory for the next node.
-  std::fputs("\nSlut p\xE5 minne!\n", stderr);
-  std::abort();
+// The node numbers the arena may hold: every number a reference can take,
+// or, built for tests that run out of memory (SAMTAL_ALLOCATION_FAULTS),
+// SAMTAL_MOST_NODES + 1 (node 0 included) where that is set.
+std::uint64_t most_node_numbers() {
+#ifdef SAMTAL_ALLOCATION_FAULTS
+  if (const char* most = std::getenv("SAMTAL_MOST_NODES")) {
+    return std::min<std::uint64_t>(std::strtoull(most, nullptr, 10) + 1, most_nodes + 1);
+  }
+#endif
+  return most_nodes + 1;
 }
 
-void reserve_arena() {
-  std::size_t size = static_cast<std::size_t>(most_nodes * sizeof(node));
+bool reserve_arena() {
+  const std::uint64_t numbers = most_node_numbers();
+  std::size_t size = static_cast<std::size_t>(numbers * sizeof(node));
   size = (size + huge_page - 1) & ~(huge_page - 1);
-  for (; size >= smallest_arena; size /= 2) {
+  const std::size_t smallest = std::min(smallest_arena, size);
+  for (; size >= smallest; size /= 2) {
     // Room to start the arena on a huge-page boundary.
     void* mapped = ::mmap(nullptr, size + huge_page, PROT_NONE,
                           MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
@@ -58,47 +63,75 @@ void reserve_arena() {
       ::munmap(reinterpret_cast<void*>(aligned + size), tail - (aligned + size));
     }
     node_arena = reinterpret_cast<node*>(aligned);
-    arena_nodes = std::min<std::uint64_t>(size / sizeof(node), most_nodes);
-    return;
+    arena_nodes = std::min<std::uint64_t>(size / sizeof(node), numbers);
+    return true;
   }
-  out_of_memory();
+  arena_refused = true;
+  return false;
 }
 
-// Takes the next region of the arena into use.
-void take_region() {
-  if (node_arena == nullptr) reserve_arena();
+// Takes the next region of the arena into use; false when there is none, or
+// the system gives no memory for it.
+bool take_region() {
+  if (node_arena == nullptr && (arena_refused || !reserve_arena())) return false;
   const std::uint64_t region_nodes = region_size / sizeof(node);
-  const std::uint64_t more = std::min(region_nodes, arena_nodes - usable_nodes);
-  if (more == 0) out_of_memory();
+  const std::uint64_t more = std::min(region_nodes, arena_nodes - nodes.ready);
+  if (more == 0) return false;
   // Regions are taken whole in bytes, so each starts where the last ended.
-  char* from = reinterpret_cast<char*>(node_arena) + usable_nodes * sizeof(node);
+  char* from = reinterpret_cast<char*>(node_arena) + nodes.ready * sizeof(node);
   const std::size_t bytes = static_cast<std::size_t>(more * sizeof(node));
   char* page = reinterpret_cast<char*>(reinterpret_cast<std::uintptr_t>(from) &
                                        ~(std::uintptr_t{4095}));
   const std::size_t span = static_cast<std::size_t>(from + bytes - page);
-  if (::mprotect(page, span, PROT_READ | PROT_WRITE) != 0) out_of_memory();
+  if (::mprotect(page, span, PROT_READ | PROT_WRITE) != 0) return false;
   ::madvise(page, span, MADV_HUGEPAGE);  // only a hint
-  usable_nodes += more;
+  nodes.ready += more;
+  return true;
+}
+
+// Counts a node that could not be had; no_node, or std::bad_alloc for a
+// caller that asked for it.
+node_ref refuse_node() {
+  ++nodes.refused;
+  if (shortage_throws) throw std::bad_alloc();
+  return no_node;
 }
 
 }  // namespace
 
-node_ref new_node() {
-  if (used_nodes == usable_nodes || node_arena == nullptr) {
-    if (used_nodes == most_nodes) out_of_memory();
-    take_region();
+node_ref new_node_after_region() {
+  if (nodes.used >= nodes.ready && !take_region()) return refuse_node();
+  return static_cast<node_ref>(nodes.used++);
+}
+
+node_ref new_nodes(std::uint64_t count, std::uint64_t& taken) {
+  while (nodes.ready < nodes.used + count && take_region()) {
   }
-  return static_cast<node_ref>(used_nodes++);
+  taken = nodes.ready > nodes.used ? std::min(count, nodes.ready - nodes.used) : 0;
+  if (taken == 0) return refuse_node();
+  const auto first = static_cast<node_ref>(nodes.used);
+  nodes.used += taken;
+  return first;
+}
+
+void return_untouched_nodes(std::uint64_t from) {
+  if (from != no_node && from < nodes.used) nodes.used = from;
+}
+
+void give_back_nodes(std::uint64_t mark) {
+  if (mark >= nodes.used) return;
+  std::memset(node_arena + mark, 0, static_cast<std::size_t>(nodes.used - mark) * sizeof(node));
+  nodes.used = mark;
 }
 
 void throw_when_nodes_run_out() { shortage_throws = true; }
 
 void reuse_all_nodes() {
   memory_root = no_node;
-  drop_list_indexes();
-  if (node_arena == nullptr) return;
-  std::memset(node_arena + 1, 0, static_cast<std::size_t>(used_nodes - 1) * sizeof(node));
-  used_nodes = 1;
+  ++generation;
+  give_back_nodes(1);
 }
+
+std::uint64_t node_generation() { return generation; }
 
 }  // namespace samtal

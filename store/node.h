@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <limits>
 
 namespace samtal {
 
@@ -22,7 +23,7 @@ using node_ref = std::uint32_t;
 inline constexpr node_ref no_node = 0;
 
 // The most nodes a run can hold: every number a reference can take but 0.
-inline constexpr std::uint64_t most_nodes = std::uint64_t{1} << 32;
+inline constexpr std::uint64_t most_nodes = std::numeric_limits<node_ref>::max();
 
 struct node {
   char text[node_text_size];
@@ -47,21 +48,72 @@ extern node* node_arena;
 // The node `r` refers to; null for no_node.
 inline node* node_at(node_ref r) { return r == no_node ? nullptr : node_arena + r; }
 
-// A zero-filled node (all-NUL text, three empty links). Nodes are never
-// freed: the store owns every node until the process ends. When no node can
-// be had (the memory is used up, or the run holds most_nodes - 1 nodes
-// already), the process ends with "Slut på minne!" on standard error, or,
-// once throw_when_nodes_run_out has been called, new_node throws
-// std::bad_alloc as any allocation does, for a caller that reports the
-// shortage in its own way.
-node_ref new_node();
+// What the programs say where no node can be had.
+inline constexpr char out_of_memory_message[] = "Slut p\xE5 minne!";
+
+// How many node numbers have been handed out (node 0 included) and how many
+// the arena has ready; for new_node alone.
+struct node_supply {
+  std::uint64_t used = 1;  // node 0 stands for no_node
+  std::uint64_t ready = 0;
+  std::uint64_t refused = 0;  // times new_node found no node to hand out
+};
+extern node_supply nodes;
+
+node_ref new_node_after_region();
+
+// A zero-filled node (all-NUL text, three empty links); no_node when no node
+// can be had: the system gives no more memory, or the run holds most_nodes
+// already, so that a reference never wraps around. Nodes are never freed:
+// the store owns every node until the process ends.
+//
+// Once throw_when_nodes_run_out has been called, a node that cannot be had
+// throws std::bad_alloc instead, as any allocation does, for a caller that
+// reports every shortage in one place.
+//
+// Built with SAMTAL_ALLOCATION_FAULTS (for tests), the environment variable
+// SAMTAL_MOST_NODES, where it is set when the first node is made, puts the
+// most nodes the run can hold lower.
+inline node_ref new_node() {
+  if (nodes.used < nodes.ready) return static_cast<node_ref>(nodes.used++);
+  return new_node_after_region();
+}
+
 void throw_when_nodes_run_out();
+
+// Takes up to `count` (at least 1) nodes at once, numbered one after the
+// other from the one returned, for a reader that makes a node a record;
+// `taken` says how many. None (no_node) when no node can be had, which counts
+// (and throws) as new_node's refusal does. Those that stay unwritten go back
+// with return_untouched_nodes.
+node_ref new_nodes(std::uint64_t count, std::uint64_t& taken);
+
+// Hands the nodes numbered from `from` on, taken by new_nodes and never
+// written, out again.
+void return_untouched_nodes(std::uint64_t from);
+
+// How many times new_node has found no node to hand out, so that a caller
+// that made many nodes can tell whether one of them could not be had.
+inline std::uint64_t nodes_refused() { return nodes.refused; }
+
+// The number the next node new_node hands out will have, to give back to.
+inline std::uint64_t next_node_number() { return nodes.used; }
+
+// Hands the nodes numbered from `mark` on (those new_node made since
+// next_node_number gave `mark`) out again, zero-filled. For a filing or a
+// load that ran out of nodes half way: nothing may refer to them any more.
+void give_back_nodes(std::uint64_t mark);
 
 // Forgets every node at once: memory_root becomes empty and the nodes'
 // memory is handed out again, zero-filled, by later new_node calls. For tools
 // and benchmarks that build one memory after another in one process; no link
 // into the old nodes may be used afterwards.
 void reuse_all_nodes();
+
+// How many times reuse_all_nodes has forgotten every node. Whatever keeps
+// references or links into the nodes beside them (a cache) holds only while
+// this stays the same.
+std::uint64_t node_generation();
 
 }  // namespace samtal
 

@@ -1,7 +1,5 @@
 #include "store/sentence.h"
 
-#include <cstring>
-
 #include "store/list_index.h"
 
 namespace samtal {
@@ -12,47 +10,6 @@ int compare_strings(const char* a, const char* b) {
     if (*b == '\0') return -1;
     if (*a != *b) return 0;
   }
-}
-
-std::string_view chunk_text(const node& n) {
-  std::size_t size = 0;
-  while (size < node_text_size && n.text[size] != '\0') ++size;
-  return {n.text, size};
-}
-
-link* add_sentence(link* at, std::string_view text) {
-  link* last = at;
-  for (std::size_t p = 0; p < text.size(); p += chunk_size) {
-    const node_ref made = new_node();
-    node* chunk = node_at(made);
-    const std::string_view piece = text.substr(p, chunk_size);
-    std::memcpy(chunk->text, piece.data(), piece.size());
-    *at = made;
-    last = at;
-    at = &chunk->next;
-  }
-  return last;
-}
-
-// Walks the sentence chunk by chunk and compares each chunk with the part of
-// `text` it must equal, so no gathering buffer bounds the length. Most
-// sentences differ from `text` in their first bytes, so the bytes are
-// compared as they are read.
-link* match_sentence(link* at, std::string_view text) {
-  link* last = at;
-  const char* rest = text.data();
-  std::size_t left = text.size();
-  for (link* l = at; *l != no_node; l = &node_at(*l)->next) {
-    const char* chunk = node_at(*l)->text;
-    std::size_t i = 0;
-    for (; i < node_text_size && chunk[i] != '\0'; ++i) {
-      if (i == left || chunk[i] != rest[i]) return nullptr;
-    }
-    rest += i;
-    left -= i;
-    last = l;
-  }
-  return left == 0 ? last : nullptr;
 }
 
 namespace {

@@ -1,7 +1,8 @@
 // Sentences in the store: a sentence is a chain of nodes linked by `next`,
-// chunk by chunk; sentences that are alternatives of one another form a list
-// linked by the `sibling` fields of their first chunks; a sentence's replies
-// form a list that hangs from the `reply` field of its last chunk.
+// chunk by chunk (store/chunk.h); sentences that are alternatives of one
+// another form a list linked by the `sibling` fields of their first chunks; a
+// sentence's replies form a list that hangs from the `reply` field of its
+// last chunk.
 //
 // A sentence is known by its last chunk: every operation that files, finds
 // or prints a sentence returns the link that holds that chunk.
@@ -11,6 +12,7 @@
 #include <string>
 #include <string_view>
 
+#include "store/chunk.h"
 #include "store/node.h"
 
 namespace samtal {
@@ -20,22 +22,11 @@ namespace samtal {
 // either ends.
 int compare_strings(const char* a, const char* b);
 
-// The text of one node: its bytes up to the first NUL, at most five.
-std::string_view chunk_text(const node& n);
-
-// Stores `text` (non-empty, no NUL) as a new chain of nodes of four
-// characters each (the last may hold fewer) at the empty link `at`; returns
-// the link that holds the last chunk.
-link* add_sentence(link* at, std::string_view text);
-
-// `at` holds the first chunk of a sentence. Returns the link of its last
-// chunk when the whole sentence equals `text`, else null. Sentences of any
-// length are compared whole.
-link* match_sentence(link* at, std::string_view text);
-
 // `list` is the head link of a list. Returns the link of the last chunk of the
 // earliest sentence in the list equal to `text`; when there is none, appends
 // `text` (non-empty) to the end of the list and returns its last chunk's link.
+// Null when the memory has no room for what the lookup or the new sentence
+// needs: then nothing has changed.
 link* find_or_add_sentence(link* list, std::string_view text);
 
 // `list` is the head link of a list. Returns the link of the last chunk of the

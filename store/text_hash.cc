@@ -52,17 +52,49 @@ const hash_key process_secret = drawn_key();
 
 }  // namespace
 
-std::uint64_t keyed_hash(const hash_key& key, std::string_view text) {
-  sip_state s{key.k0 ^ 0x736F6D6570736575ull, key.k1 ^ 0x646F72616E646F6Dull,
-              key.k0 ^ 0x6C7967656E657261ull, key.k1 ^ 0x7465646279746573ull};
-  const auto* p = reinterpret_cast<const unsigned char*>(text.data());
-  const std::size_t size = text.size();
-  std::size_t i = 0;
-  for (; i + 8 <= size; i += 8) absorb(s, decode_little_endian(p + i, 8));
-  absorb(s, decode_little_endian(p + i, size - i) | (std::uint64_t{size & 0xFF} << 56));
+text_hasher start_hash(const hash_key& key) {
+  return {key.k0 ^ 0x736F6D6570736575ull, key.k1 ^ 0x646F72616E646F6Dull,
+          key.k0 ^ 0x6C7967656E657261ull, key.k1 ^ 0x7465646279746573ull, 0, 0};
+}
+
+text_hasher start_text_hash() { return start_hash(process_secret); }
+
+void add_to_hash(text_hasher& hasher, std::string_view piece) {
+  sip_state s{hasher.v0, hasher.v1, hasher.v2, hasher.v3};
+  const auto* p = reinterpret_cast<const unsigned char*>(piece.data());
+  std::size_t left = piece.size();
+  const std::size_t filled = hasher.size % 8;
+  hasher.size += left;
+  if (filled + left < 8) {
+    hasher.word |= decode_little_endian(p, left) << (8 * filled);
+    return;
+  }
+  if (filled != 0) {
+    const std::size_t taken = 8 - filled;
+    absorb(s, hasher.word | decode_little_endian(p, taken) << (8 * filled));
+    p += taken;
+    left -= taken;
+  }
+  for (; left >= 8; p += 8, left -= 8) absorb(s, decode_little_endian(p, 8));
+  hasher.word = decode_little_endian(p, left);
+  hasher.v0 = s.v0;
+  hasher.v1 = s.v1;
+  hasher.v2 = s.v2;
+  hasher.v3 = s.v3;
+}
+
+std::uint64_t finish_hash(const text_hasher& hasher) {
+  sip_state s{hasher.v0, hasher.v1, hasher.v2, hasher.v3};
+  absorb(s, hasher.word | (std::uint64_t{hasher.size & 0xFF} << 56));
   s.v2 ^= 0xFF;
   for (int r = 0; r < 4; ++r) sip_round(s);
   return s.v0 ^ s.v1 ^ s.v2 ^ s.v3;
+}
+
+std::uint64_t keyed_hash(const hash_key& key, std::string_view text) {
+  text_hasher hasher = start_hash(key);
+  add_to_hash(hasher, text);
+  return finish_hash(hasher);
 }
 
 std::uint64_t hash_text(std::string_view text) {

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <string_view>
+#include <vector>
 
 namespace samtal {
 namespace {
@@ -23,6 +25,28 @@ TEST(text_hash, is_siphash_2_4) {
     std::string message;
     for (std::size_t i = 0; i < c.length; ++i) message += static_cast<char>(i);
     EXPECT_EQ(keyed_hash(key, message), c.hash) << c.length;
+  }
+}
+
+// A text added in pieces, as a sentence's chunks are, hashes as the whole
+// text does, wherever it is cut.
+TEST(text_hash, pieces_hash_as_their_concatenation) {
+  const hash_key key{0x0706050403020100ull, 0x0F0E0D0C0B0A0908ull};
+  std::string message;
+  for (int i = 0; i < 23; ++i) message += static_cast<char>('a' + i);
+  const std::vector<std::vector<std::size_t>> cuts = {
+      {}, {0}, {1}, {7}, {8}, {9}, {4, 8, 12, 16, 20}, {5, 10, 15, 20},
+      {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22},
+      {3, 3, 11, 23}};
+  for (const auto& at : cuts) {
+    text_hasher hasher = start_hash(key);
+    std::size_t from = 0;
+    for (const std::size_t to : at) {
+      add_to_hash(hasher, std::string_view(message).substr(from, to - from));
+      from = to;
+    }
+    add_to_hash(hasher, std::string_view(message).substr(from));
+    EXPECT_EQ(finish_hash(hasher), keyed_hash(key, message)) << at.size() << " cuts";
   }
 }
 
