@@ -21,17 +21,30 @@ bool refill(record_reader& reader) {
 // Where a placing stands in the reader's input: the unread bytes of its
 // block, and the nodes taken ahead for the records in it. A placing keeps it
 // in a variable of its own, apart from the reader, so that it can stay in
-// registers while the nodes are written; `reader.pos` is brought up to date
-// at the end of a block and of the placing.
+// registers while the nodes are written (what reads past the end of a
+// block takes it and gives it back by value, so that its address is never
+// taken); `reader->pos` is brought up to date at the end of a block and of
+// the placing.
 struct input_cursor {
-  record_reader& reader;
+  record_reader* reader;
   const unsigned char* next;  // the next unread byte of the block
   const unsigned char* end;   // the end of what the block holds
+  // Each whole record from `next` up to here has a node taken ahead for it,
+  // numbered from next_node on.
+  const unsigned char* ready_end;
   node_ref next_node = no_node;  // the next of the nodes taken ahead
   node_ref nodes_end = no_node;
+  node* arena = node_arena;
 
   explicit input_cursor(record_reader& r)
-      : reader(r), next(r.data + r.pos), end(r.data + r.size) {}
+      : reader(&r), next(r.data + r.pos), end(r.data + r.size), ready_end(next) {}
+
+  // The common case: the next record_size bytes are in the block, and a
+  // node is taken ahead for them.
+  bool record_ready() const { return next != ready_end; }
+
+  // The node of the ready record at `next`.
+  node_ref take_ready_node() { return next_node++; }
 
   // The next node, taken ahead with the others the block's records need;
   // no_node when none can be had.
@@ -44,28 +57,72 @@ struct input_cursor {
       if (first == no_node) return no_node;
       next_node = first;
       nodes_end = static_cast<node_ref>(first + taken);
+      arena = node_arena;
     }
-    return next_node++;
+    const node_ref taken = next_node++;
+    mark_ready();
+    return taken;
   }
 
-  bool whole_record_left() const { return end - next >= std::ptrdiff_t{record_size}; }
+  void mark_ready() {
+    const auto whole = static_cast<std::size_t>(end - next) / record_size;
+    const std::size_t nodes = nodes_end - next_node;
+    ready_end = next + record_size * std::min(whole, nodes);
+  }
 
   // Reads up to `count` bytes through the reader, past the block's end.
   std::size_t read_across(void* out, std::size_t count) {
-    reader.pos = static_cast<std::size_t>(next - reader.data);
-    const std::size_t n = read_bytes(reader, out, count);
-    next = reader.data + reader.pos;
-    end = reader.data + reader.size;
+    reader->pos = static_cast<std::size_t>(next - reader->data);
+    const std::size_t n = read_bytes(*reader, out, count);
+    next = reader->data + reader->pos;
+    end = reader->data + reader->size;
+    mark_ready();
     return n;
   }
 
   // Brings the reader up to date and hands the nodes taken ahead and not
   // used out again.
   void finish() {
-    reader.pos = static_cast<std::size_t>(next - reader.data);
+    reader->pos = static_cast<std::size_t>(next - reader->data);
     if (next_node != nodes_end) return_untouched_nodes(next_node);
   }
 };
+
+// What a placing's record that is not ready (input_cursor::record_ready)
+// made, and where the input then stands.
+template <class Made>
+struct taken_across {
+  input_cursor input;
+  Made made;
+};
+
+// The record at `input` taken at the empty link `at`, its node taken first,
+// and the key after it read, across the block's end where it must be.
+[[gnu::noinline]] taken_across<entered_record> enter_across(input_cursor input, link* at) {
+  const node_ref made = input.take_node();
+  if (made == no_node) return {input, {made, false, 0.0}};
+  *at = made;
+  input.read_across(input.arena[made].text, node_text_size);
+  unsigned char key[key_size];
+  if (input.read_across(key, key_size) != key_size) return {input, {made, false, 0.0}};
+  const double lookahead = decode_key(key);
+  return {input, {made, is_lookahead_key(lookahead), lookahead}};
+}
+
+// The record at `input`, read across the block's end where it must be, taken
+// at the empty link `at` when its key is `key`; false otherwise, or when no
+// node can be had.
+[[gnu::noinline]] taken_across<bool> enter_shaped_across(input_cursor input, link* at,
+                                                         double key) {
+  unsigned char record[record_size];
+  if (input.read_across(record, record_size) != record_size) return {input, false};
+  if (decode_key(record) != key) return {input, false};
+  const node_ref made = input.take_node();
+  if (made == no_node) return {input, false};
+  std::memcpy(input.arena[made].text, record + key_size, node_text_size);
+  *at = made;
+  return {input, true};
+}
 
 // Placing records by their keys, building a node for each.
 struct key_placement {
@@ -77,27 +134,29 @@ struct key_placement {
   // Takes the record just announced at the empty link `at` and reads the
   // key after it.
   entered_record enter(link* at) {
-    const node_ref made = input.take_node();
-    if (made == no_node) return {made, false, 0.0};
-    node* n = node_arena + made;
-    *at = made;
-    double lookahead;
-    if (input.whole_record_left()) {
-      // The common case: the text and the next key are both in the block.
-      std::memcpy(n->text, input.next, node_text_size);
-      lookahead = decode_key(input.next + node_text_size);
-      input.next += record_size;
-    } else {
-      input.read_across(n->text, node_text_size);
-      unsigned char key[key_size];
-      if (input.read_across(key, key_size) != key_size) return {made, false, 0.0};
-      lookahead = decode_key(key);
+    if (!input.record_ready()) {
+      const taken_across<entered_record> across = enter_across(input, at);
+      input = across.input;
+      return across.made;
     }
+    return enter_ready(at);
+  }
+
+  // enter where the text and the next key are both in the block, and the
+  // node taken ahead.
+  entered_record enter_ready(link* at) {
+    const node_ref made = input.take_ready_node();
+    *at = made;
+    std::memcpy(input.arena[made].text, input.next, node_text_size);
+    const double lookahead = decode_key(input.next + node_text_size);
+    input.next += record_size;
     return {made, is_lookahead_key(lookahead), lookahead};
   }
 
-  static link* child(node_ref made, link_kind kind) {
-    return child_link(node_arena[made], kind);
+  bool ready() const { return input.record_ready(); }
+
+  link* child(node_ref made, link_kind kind) const {
+    return child_link(input.arena[made], kind);
   }
 };
 
@@ -113,24 +172,24 @@ struct shape_placement {
   // `key`.
   bool enter(link* at, double key) {
     ++entered;
-    unsigned char bytes[record_size];
-    const unsigned char* record = bytes;
-    if (input.whole_record_left()) {
-      record = input.next;
-      input.next += record_size;
-    } else if (input.read_across(bytes, record_size) != record_size) {
-      return false;
+    if (!input.record_ready()) {
+      const taken_across<bool> across = enter_shaped_across(input, at, key);
+      input = across.input;
+      return across.made;
     }
+    // The common case: the whole record is in the block, and its node is
+    // taken.
+    const unsigned char* record = input.next;
+    input.next += record_size;
     if (decode_key(record) != key) return false;
-    const node_ref made = input.take_node();
-    if (made == no_node) return false;
-    std::memcpy(node_arena[made].text, record + key_size, node_text_size);
+    const node_ref made = input.take_ready_node();
+    std::memcpy(input.arena[made].text, record + key_size, node_text_size);
     *at = made;
     return true;
   }
 
-  static link* child(link* parent, link_kind kind) {
-    return child_link(node_arena[*parent], kind);
+  link* child(link* parent, link_kind kind) const {
+    return child_link(input.arena[*parent], kind);
   }
 };
 
