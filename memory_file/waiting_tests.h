@@ -205,13 +205,11 @@ struct waiting_tests {
           return {true, made, kind};
         }
       }
-      if (kind == link_kind::reply) {
-        stack.pop_to(at);
-      } else {
-        found.made_test = link_kind::next;
-        if (quick || at < near) left[at].next = no_key;
-        stack.pop_to(at + 1);
-      }
+      // Its next test is made either way; after its reply test the node
+      // has nothing left to test and goes. (No branch on which.)
+      found.made_test = link_kind::next;
+      if (quick || at < near) left[at].next = no_key;
+      stack.pop_to(at + (kind == link_kind::next ? 1 : 0));
       return {true, made, kind};
     }
   };
