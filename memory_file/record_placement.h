@@ -21,6 +21,9 @@
 #ifndef SAMTAL_MEMORY_FILE_RECORD_PLACEMENT_H
 #define SAMTAL_MEMORY_FILE_RECORD_PLACEMENT_H
 
+#include <algorithm>
+#include <cstddef>
+
 #include "memory_file/record_format.h"
 #include "memory_file/waiting_tests.h"
 #include "store/node.h"
@@ -64,7 +67,7 @@ struct stack_top {
 // Places the record that top.lookahead announces; false when the reading
 // ends, with top.lookahead the key that no test took, or 0.0. At hand: the
 // record and room for it near the stack's bottom are at hand
-// (place.ready(), below.ready()), so that no step calls out.
+// (place.records_ready(), below.room_ready()), so that no step calls out.
 template <bool at_hand, class Place, class Below>
 [[gnu::always_inline]] inline bool place_next(Place& place, Below& below, stack_top& top) {
   const double lookahead = top.lookahead;
@@ -107,14 +110,18 @@ struct ready_run {
 
 // Places records for as long as they are at hand. A function of its own,
 // which takes the placing and gives it back by value, so that all it works
-// with stays in registers.
+// with stays in registers. A step takes one record and adds at most one
+// node to the stack.
 template <class Place, class Below>
 [[gnu::noinline]] ready_run<Place, Below> place_ready_records(Place place, Below below,
                                                                stack_top top) {
-  while (place.ready() && below.ready()) {
-    if (!place_next<true>(place, below, top)) return {place, below, top, true};
+  for (;;) {
+    std::size_t steps = std::min(place.records_ready(), below.room_ready());
+    if (steps == 0) return {place, below, top, false};
+    do {
+      if (!place_next<true>(place, below, top)) return {place, below, top, true};
+    } while (--steps != 0);
   }
-  return {place, below, top, false};
 }
 
 // Places the record announced by `key` at `root` and everything that
@@ -128,10 +135,10 @@ template <class Place, class Below>
 //     equal pending nodes takes one entry of the stack);
 // and, for a placing that holds records ahead (a block's bytes and nodes
 // taken for them), which is copied to place them:
-//   bool place.ready() const
-//     true when enter can take the next record from what it holds;
+//   std::size_t place.records_ready() const
+//     how many records enter can take from what it holds;
 //   entered_record place.enter_ready(Place::place_type at)
-//     enter, where ready() holds, with no call out.
+//     enter, for those records, with no call out.
 // Returns the first lookahead that no test took, or 0.0 when the reading
 // ended (which no expectation ever equals).
 template <class Place>
@@ -143,7 +150,7 @@ double place_records(typename Place::place_type root, double key, Place& place) 
   stack_top top{record.made, key, record.lookahead};
   for (;;) {
     if constexpr (requires { place.enter_ready(root); }) {
-      if (place.ready() && below.ready()) {
+      if (place.records_ready() != 0 && below.room_ready() != 0) {
         const auto run = place_ready_records(place, below, top);
         place = run.place;
         below = run.below;

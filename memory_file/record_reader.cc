@@ -43,6 +43,11 @@ struct input_cursor {
   // node is taken ahead for them.
   bool record_ready() const { return next != ready_end; }
 
+  // How many records are ready.
+  std::size_t records_ready() const {
+    return static_cast<std::size_t>(ready_end - next) / record_size;
+  }
+
   // The node of the ready record at `next`.
   node_ref take_ready_node() { return next_node++; }
 
@@ -153,7 +158,7 @@ struct key_placement {
     return {made, is_lookahead_key(lookahead), lookahead};
   }
 
-  bool ready() const { return input.record_ready(); }
+  std::size_t records_ready() const { return input.records_ready(); }
 
   link* child(node_ref made, link_kind kind) const {
     return child_link(input.arena[made], kind);

@@ -112,10 +112,13 @@ struct waiting_tests {
 
     bool empty() const { return stack.empty(); }
 
-    // Room for one more node among the first `near`, where its keys are
-    // kept side by side: a push needs no more memory, and a search only
-    // those keys.
-    bool ready() const { return stack.count < stack.room && stack.count < near; }
+    // How many more nodes fit among the first `near`, where their keys are
+    // kept side by side, with no more memory: pushes that need nothing
+    // more, and searches that need only those keys.
+    std::size_t room_ready() const {
+      const std::size_t most = stack.room < near ? stack.room : near;
+      return most > stack.count ? most - stack.count : 0;
+    }
 
     // Puts the node `made` of key `key` on top, once it has made its test
     // `made_test` (sibling or next). Quick: only where ready().
