@@ -151,12 +151,22 @@ struct pending_stack {
       push_if(true, entry, key);
     }
 
-    // push where room is made and the entry is among the first near_keys.
-    void push_near(const Entry& entry, double key) {
+    // How many more entries fit among the first near_keys with no more
+    // memory.
+    std::size_t room_near() const {
+      const std::size_t most = room < near_keys ? room : near_keys;
+      return most > count ? most - count : 0;
+    }
+
+    // push_if where room is made and the entry is among the first
+    // near_keys.
+    void push_near_if(bool kept, const Entry& entry, double key) {
       entries[count] = entry;
       if constexpr (keyed) near[count] = key;
-      ++count;
+      count += kept;
     }
+
+    void push_near(const Entry& entry, double key) { push_near_if(true, entry, key); }
 
     Entry& top() const { return entries[count - 1]; }
 

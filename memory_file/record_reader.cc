@@ -115,18 +115,19 @@ struct taken_across {
 }
 
 // The record at `input`, read across the block's end where it must be, taken
-// at the empty link `at` when its key is `key`; false otherwise, or when no
-// node can be had.
-[[gnu::noinline]] taken_across<bool> enter_shaped_across(input_cursor input, link* at,
-                                                         double key) {
+// at the empty link `at` when its key is `key`; not taken otherwise, or
+// when no node can be had.
+[[gnu::noinline]] taken_across<shaped_record<node_ref>> enter_shaped_across(
+    input_cursor input, link* at, double key) {
   unsigned char record[record_size];
-  if (input.read_across(record, record_size) != record_size) return {input, false};
-  if (decode_key(record) != key) return {input, false};
+  if (input.read_across(record, record_size) != record_size) return {input, {false, no_node, 0.0}};
+  const double read_key = decode_key(record);
+  if (read_key != key) return {input, {false, no_node, 0.0}};
   const node_ref made = input.take_node();
-  if (made == no_node) return {input, false};
+  if (made == no_node) return {input, {false, no_node, 0.0}};
   std::memcpy(input.arena[made].text, record + key_size, node_text_size);
   *at = made;
-  return {input, true};
+  return {input, {true, made, read_key}};
 }
 
 // Placing records by their keys, building a node for each.
@@ -169,32 +170,38 @@ struct key_placement {
 // record's key against the one its place gives it: one pass over the
 // records does both.
 struct shape_placement {
-  static constexpr bool checks_keys = true;
   input_cursor input;
   std::uint64_t entered = 0;  // records taken, the one whose key failed too
 
   // Takes the next record at the empty link `at`, where its key must be
   // `key`.
-  bool enter(link* at, double key) {
-    ++entered;
+  shaped_record<node_ref> enter(link* at, double key) {
     if (!input.record_ready()) {
-      const taken_across<bool> across = enter_shaped_across(input, at, key);
+      ++entered;
+      const taken_across<shaped_record<node_ref>> across = enter_shaped_across(input, at, key);
       input = across.input;
       return across.made;
     }
-    // The common case: the whole record is in the block, and its node is
-    // taken.
+    return enter_ready(at, key);
+  }
+
+  std::size_t records_ready() const { return input.records_ready(); }
+
+  // enter where the whole record is in the block, and its node taken.
+  shaped_record<node_ref> enter_ready(link* at, double key) {
+    ++entered;
     const unsigned char* record = input.next;
     input.next += record_size;
-    if (decode_key(record) != key) return false;
+    const double read_key = decode_key(record);
+    if (read_key != key) return {false, no_node, 0.0};
     const node_ref made = input.take_ready_node();
     std::memcpy(input.arena[made].text, record + key_size, node_text_size);
     *at = made;
-    return true;
+    return {true, made, read_key};
   }
 
-  link* child(link* parent, link_kind kind) const {
-    return child_link(input.arena[*parent], kind);
+  link* child(node_ref made, link_kind kind) const {
+    return child_link(input.arena[made], kind);
   }
 };
 
