@@ -121,7 +121,7 @@ struct waiting_tests {
     }
 
     // Puts the node `made` of key `key` on top, once it has made its test
-    // `made_test` (sibling or next). Quick: only where ready().
+    // `made_test` (sibling or next). Quick: only where room_ready() is not 0.
     template <bool quick = false>
     void push(node_ref made, link_kind made_test, double key) {
       if constexpr (repeats) {
@@ -152,7 +152,7 @@ struct waiting_tests {
     // above that node fail all their tests and go, and so does the node
     // itself when its reply test took it, since it has nothing left to
     // test. When no test takes the lookahead, every node goes. Quick: only
-    // where ready().
+    // where room_ready() is not 0.
     template <bool quick = false>
     taken_test take(double lookahead) {
       auto end = static_cast<std::ptrdiff_t>(stack.count);
