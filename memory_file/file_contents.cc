@@ -43,7 +43,7 @@ void read_contents(record_reader& reader, link* at, contents_read& read) {
     give_back_nodes(mark);
     read.first_key_read = read_key(reader, read.first_key);
     if (read.first_key_read && is_first_key(read.first_key)) {
-      read_node(reader, at, read.first_key);
+      read_records(reader, at, read.first_key);
       if (nodes_refused() != refused) give_up();
     }
   } catch (const std::bad_alloc&) {

@@ -93,7 +93,7 @@ template <bool at_hand, class Place, class Below>
     record = place.enter(at);
   }
   if (!record.more) {
-    top.lookahead = 0.0;
+    top = {record.made, lookahead, 0.0};
     return false;
   }
   top = {record.made, lookahead, record.lookahead};
@@ -125,7 +125,10 @@ template <class Place, class Below>
 }
 
 // Places the record announced by `key` at `root` and everything that
-// follows it. The caller's `place` does the reading:
+// follows it, with the nodes that wait below kept by the caller, who can go
+// on from where the reading ended: `below` as it was left, and `top` the
+// last record taken (what enter made of it, no_node if nothing, and its
+// key). The caller's `place` does the reading:
 //   entered_record place.enter(Place::place_type at)
 //     takes the announced record at `at`, and reads the key after it;
 //   Place::place_type place.child(node_ref made, link_kind kind)
@@ -141,13 +144,13 @@ template <class Place, class Below>
 //     enter, for those records, with no call out.
 // Returns the first lookahead that no test took, or 0.0 when the reading
 // ended (which no expectation ever equals).
-template <class Place>
-double place_records(typename Place::place_type root, double key, Place& place) {
-  waiting_tests<Place::places_repeat> waiting;
-  auto below = waiting.start();
+template <class Place, class Below>
+double place_records_from(typename Place::place_type root, double key, Place& place,
+                          Below& below, stack_top& top) {
   const entered_record record = place.enter(root);
+  top = {record.made, key, 0.0};
   if (!record.more) return 0.0;
-  stack_top top{record.made, key, record.lookahead};
+  top.lookahead = record.lookahead;
   for (;;) {
     if constexpr (requires { place.enter_ready(root); }) {
       if (place.records_ready() != 0 && below.room_ready() != 0) {
@@ -160,6 +163,15 @@ double place_records(typename Place::place_type root, double key, Place& place) 
     }
     if (!place_next<false>(place, below, top)) return top.lookahead;
   }
+}
+
+// place_records_from with a stack of its own.
+template <class Place>
+double place_records(typename Place::place_type root, double key, Place& place) {
+  waiting_tests<Place::places_repeat> waiting;
+  auto below = waiting.start();
+  stack_top top;
+  return place_records_from(root, key, place, below, top);
 }
 
 }  // namespace samtal

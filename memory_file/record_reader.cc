@@ -2,10 +2,13 @@
 
 #include <algorithm>
 #include <cstring>
+#include <new>
+#include <vector>
 
 #include "memory_file/record_format.h"
 #include "memory_file/record_placement.h"
 #include "memory_file/shape_placement.h"
+#include "posix/side_thread.h"
 
 namespace samtal {
 
@@ -34,6 +37,7 @@ struct input_cursor {
   const unsigned char* ready_end;
   node_ref next_node = no_node;  // the next of the nodes taken ahead
   node_ref nodes_end = no_node;
+  bool given_nodes = false;  // nodes were given for every record; take no more
   node* arena = node_arena;
 
   explicit input_cursor(record_reader& r)
@@ -51,10 +55,21 @@ struct input_cursor {
   // The node of the ready record at `next`.
   node_ref take_ready_node() { return next_node++; }
 
+  // Takes the nodes `from` to `to` for the records to come, one a record in
+  // their order, and no others.
+  void give_nodes(node_ref from, node_ref to) {
+    next_node = from;
+    nodes_end = to;
+    given_nodes = true;
+    arena = node_arena;
+    mark_ready();
+  }
+
   // The next node, taken ahead with the others the block's records need;
   // no_node when none can be had.
   node_ref take_node() {
     if (next_node == nodes_end) {
+      if (given_nodes) return no_node;
       constexpr std::uint64_t most_ahead = std::uint64_t{1} << 16;
       const auto whole = static_cast<std::uint64_t>(end - next) / record_size;
       std::uint64_t taken = 0;
@@ -264,6 +279,157 @@ double read_node(record_reader& reader, link* at, double key) {
   const double lookahead = place_records(at, key, place);
   place.input.finish();
   return lookahead;
+}
+
+namespace {
+
+// Reading a large input in two parts side by side. The records of the first
+// part are placed as read_node places them, and the nodes still waiting when
+// it ends are kept. The second part is placed on its own, as if it were
+// read after nothing: a record that none of its own nodes takes starts a
+// tree of its own (a root), whose place lies in the first part. The roots
+// then go, in their order, where the nodes the first part left take them,
+// which is where read_node would have put them: a record handed back below
+// all the nodes of the second part meets the first part's nodes just as a
+// reading of the whole would, and every record of the second part is placed
+// among its own nodes first. Each record has the node it has in a reading of
+// the whole, the record's number after the first node's.
+
+// A root of the second part: the key that announced it and what was made of
+// it (no_node when nothing).
+struct part_root {
+  double key;
+  link made = no_node;
+};
+
+struct second_part {
+  record_reader reader;
+  node_ref first_node = no_node;  // its records' nodes, one a record
+  node_ref nodes_end = no_node;
+  std::vector<part_root> roots;
+  node_ref next_node = no_node;  // when placed: the first node not taken
+  bool out_of_memory = false;
+};
+
+void place_second_part(second_part& part) {
+  part.next_node = part.first_node;
+  double key = 0.0;
+  if (!read_key(part.reader, key) || !is_lookahead_key(key)) return;
+  key_placement place{input_cursor(part.reader)};
+  place.input.give_nodes(part.first_node, part.nodes_end);
+  waiting_tests<key_placement::places_repeat> waiting;
+  auto below = waiting.start();
+  stack_top top;
+  // A root's tree ends where a lookahead fits none of its nodes (which all
+  // go), and that lookahead announces the next root.
+  while (key != 0.0) {
+    part.roots.push_back({key});
+    key = place_records_from(&part.roots.back().made, key, place, below, top);
+  }
+  part.next_node = place.input.next_node;
+}
+
+void place_second_part_beside(void* given) {
+  auto& part = *static_cast<second_part*>(given);
+  try {
+    place_second_part(part);
+  } catch (const std::bad_alloc&) {
+    part.out_of_memory = true;
+  }
+}
+
+// Hands out again the nodes from `from` on, of which only those from
+// `written` to `written_end` were written to (the others are as they were
+// handed out, and are left untouched).
+void hand_back_nodes(node_ref from, node_ref written, node_ref written_end) {
+  if (written_end > written) {
+    std::memset(static_cast<void*>(node_arena + written), 0,
+                static_cast<std::size_t>(written_end - written) * sizeof(node));
+  }
+  return_untouched_nodes(from);
+}
+
+struct joined_on_return {
+  side_thread& side;
+  ~joined_on_return() { join_side_thread(side); }
+};
+
+}  // namespace
+
+double read_records(record_reader& reader, link* at, double key, std::uint64_t least_to_split) {
+  std::uint64_t size = 0;
+  if (!input_size(reader, size) || size < key_size) return read_node(reader, at, key);
+  // The records with a whole key, each of which can make a node.
+  const std::uint64_t records = (size - key_size) / record_size + 1;
+  if (records < least_to_split || records < 2) return read_node(reader, at, key);
+  std::uint64_t taken = 0;
+  const node_ref first = new_nodes(records, taken);
+  if (taken != records) {
+    return_untouched_nodes(first);
+    return read_node(reader, at, key);
+  }
+  const std::uint64_t first_records = records / 2;
+  const auto middle = static_cast<node_ref>(first + first_records);
+  const auto end = static_cast<node_ref>(first + records);
+  const std::uint64_t middle_offset = first_records * record_size;
+
+  second_part second;
+  second.reader.source = part_of_source(reader.source, middle_offset, size);
+  second.first_node = middle;
+  second.nodes_end = end;
+
+  record_reader first_reader;
+  first_reader.source = part_of_source(reader.source, key_size, middle_offset);
+  key_placement place{input_cursor(first_reader)};
+  place.input.give_nodes(first, middle);
+  waiting_tests<key_placement::places_repeat> waiting;
+  auto below = waiting.start();
+  stack_top top;
+  double left = 0.0;
+  {
+    side_thread side;
+    const joined_on_return join{side};
+    const bool beside = start_side_thread(side, place_second_part_beside, &second);
+    left = place_records_from(at, key, place, below, top);
+    if (!beside) place_second_part(second);
+  }
+  if (second.out_of_memory) {
+    // Read it all as one, which needs less.
+    *at = no_node;
+    give_back_nodes(first);
+    if (!rewind_input(reader) || !read_key(reader, key)) return 0.0;
+    return read_node(reader, at, key);
+  }
+  if (left != 0.0 || place.input.next_node != middle) {
+    // The reading ended within the first part.
+    hand_back_nodes(place.input.next_node, middle, second.next_node);
+    return left;
+  }
+  bool first_root = true;
+  for (const part_root& root : second.roots) {
+    if (root.made == no_node) break;
+    taken_test taken{false, no_node, link_kind::reply};
+    if (first_root) {
+      // The last record of the first part makes its three tests at once.
+      first_root = false;
+      for (const link_kind kind : {link_kind::sibling, link_kind::next, link_kind::reply}) {
+        if (root.key == derived_key(top.key, kind)) {
+          if (kind != link_kind::reply) below.push(top.made, kind, top.key);
+          taken = {true, top.made, kind};
+          break;
+        }
+      }
+    }
+    if (!taken.found) taken = below.take(root.key);
+    if (!taken.found) {
+      // The reading ends here, before this root's records.
+      hand_back_nodes(root.made, root.made, second.next_node);
+      return root.key;
+    }
+    *place.child(taken.made, taken.kind) = root.made;
+  }
+  return_untouched_nodes(second.next_node);
+  return 0.0;
 }
 
 bool read_shaped_nodes(record_reader& reader, link* at, double key,

@@ -51,6 +51,16 @@ bool read_key(record_reader& reader, double& key);
 // 1e-6 came or no node could be had (nodes_refused tells).
 double read_node(record_reader& reader, link* at, double key);
 
+// Inputs of this many records or more are read in two parts side by side.
+inline constexpr std::uint64_t records_worth_splitting = std::uint64_t{1} << 20;
+
+// read_node for a reader that has just read the first key of its input:
+// the same nodes, the same links and the same result. An input of at least
+// `least_to_split` records whose size is known is read in two parts side by
+// side.
+double read_records(record_reader& reader, link* at, double key,
+                    std::uint64_t least_to_split = records_worth_splitting);
+
 // Builds the tree of `records` records, read from the input's first byte and
 // placed by `shape` (see shape_placement.h), the first of key `key`, and
 // stores it at the empty link `at`, provided every record has the key that

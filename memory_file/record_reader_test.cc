@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <bit>
 #include <cmath>
 #include <cstring>
@@ -26,7 +27,7 @@ using testing::saved_bytes;
 
 // The reader's rules as they read, by recursion: a node, its text, the
 // lookahead, then the sibling, next and reply tests in that order, each on
-// whatever the test before it left. For whole records only.
+// whatever the test before it left.
 struct rule_node {
   std::string text;
   int sibling = -1, next = -1, reply = -1;
@@ -40,7 +41,9 @@ struct rule_reader {
   double read_node(int& link, double x) {
     link = static_cast<int>(nodes.size());
     rule_node& n = nodes.emplace_back();
-    n.text = bytes.substr(pos, node_text_size);
+    // A record cut short keeps the text bytes there are, then NULs.
+    n.text = bytes.substr(std::min(pos, bytes.size()), node_text_size);
+    n.text.resize(node_text_size, '\0');
     pos += node_text_size;
     if (pos + key_size > bytes.size()) return 0.0;
     double lookahead;
@@ -195,6 +198,9 @@ TEST_F(record_reader_test, every_record_goes_where_the_rules_put_it) {
     for (std::size_t i = 0; i < keys.size(); ++i) {
       bytes += record(keys[i], std::to_string(i % 100000));
     }
+    // Some files end in a record cut short, or in part of a key.
+    if (round % 7 == 3) bytes += record(derived(keys.back(), 1), "cut").substr(0, 10);
+    if (round % 7 == 5) bytes += record(derived(keys.back(), 2), "cut").substr(0, 5);
 
     rule_reader rules{bytes, 0, {}};
     int root = -1;
@@ -202,6 +208,7 @@ TEST_F(record_reader_test, every_record_goes_where_the_rules_put_it) {
     const double rules_left = rules.read_node(root, keys[0]);
 
     testing::forget_memory();
+    std::uint64_t mark = next_node_number();
     record_reader reader = memory_reader(bytes.data(), bytes.size());
     double key = 0.0;
     ASSERT_TRUE(read_key(reader, key));
@@ -209,6 +216,19 @@ TEST_F(record_reader_test, every_record_goes_where_the_rules_put_it) {
     EXPECT_TRUE(same_tree(memory_root, rules.nodes, root)) << "round " << round;
     EXPECT_EQ(std::bit_cast<std::uint64_t>(left), std::bit_cast<std::uint64_t>(rules_left))
         << "round " << round;
+    const std::uint64_t nodes_used = next_node_number() - mark;
+
+    // Read in two parts side by side, the same nodes, links and result,
+    // and every node not used handed out again.
+    testing::forget_memory();
+    mark = next_node_number();
+    reader = memory_reader(bytes.data(), bytes.size());
+    ASSERT_TRUE(read_key(reader, key));
+    const double split_left = read_records(reader, &memory_root, key, 2);
+    EXPECT_TRUE(same_tree(memory_root, rules.nodes, root)) << "round " << round;
+    EXPECT_EQ(std::bit_cast<std::uint64_t>(split_left), std::bit_cast<std::uint64_t>(rules_left))
+        << "round " << round;
+    EXPECT_EQ(next_node_number() - mark, nodes_used) << "round " << round;
   }
 }
 
