@@ -130,14 +130,14 @@ struct taken_across {
 }
 
 // The record at `input`, read across the block's end where it must be, taken
-// at the empty link `at` when its key is `key`; not taken otherwise, or
-// when no node can be had.
+// at the empty link `at` when its key is `key` (or any key, `any_key`); not
+// taken otherwise, or when no node can be had.
 [[gnu::noinline]] taken_across<shaped_record<node_ref>> enter_shaped_across(
-    input_cursor input, link* at, double key) {
+    input_cursor input, link* at, double key, bool any_key) {
   unsigned char record[record_size];
   if (input.read_across(record, record_size) != record_size) return {input, {false, no_node, 0.0}};
   const double read_key = decode_key(record);
-  if (read_key != key) return {input, {false, no_node, 0.0}};
+  if (!any_key && read_key != key) return {input, {false, no_node, 0.0}};
   const node_ref made = input.take_node();
   if (made == no_node) return {input, {false, no_node, 0.0}};
   std::memcpy(input.arena[made].text, record + key_size, node_text_size);
@@ -193,11 +193,24 @@ struct shape_placement {
   shaped_record<node_ref> enter(link* at, double key) {
     if (!input.record_ready()) {
       ++entered;
-      const taken_across<shaped_record<node_ref>> across = enter_shaped_across(input, at, key);
+      const taken_across<shaped_record<node_ref>> across =
+          enter_shaped_across(input, at, key, false);
       input = across.input;
       return across.made;
     }
     return enter_ready(at, key);
+  }
+
+  // Takes the next record at the empty link `at`, whatever its key.
+  shaped_record<node_ref> enter_root(link* at) {
+    if (!input.record_ready()) {
+      ++entered;
+      const taken_across<shaped_record<node_ref>> across =
+          enter_shaped_across(input, at, 0.0, true);
+      input = across.input;
+      return across.made;
+    }
+    return enter_ready(at, decode_key(input.next));
   }
 
   std::size_t records_ready() const { return input.records_ready(); }
@@ -432,9 +445,113 @@ double read_records(record_reader& reader, link* at, double key, std::uint64_t l
   return 0.0;
 }
 
+namespace {
+
+// Reading by a shape in two parts side by side, as read_records reads by
+// keys: the second part's records fill the links of its own records first,
+// and a record that none of them waits for (a root) fills, in its turn, the
+// link on top of those the first part left, whose key it must have.
+struct second_shaped_part {
+  record_reader reader;
+  const unsigned char* shape = nullptr;
+  std::uint64_t first_record = 0, records = 0;
+  node_ref first_node = no_node, nodes_end = no_node;
+  std::vector<shaped_root> roots;
+  bool placed = false;
+  std::uint64_t failed_record = 0;  // when not placed
+  bool out_of_memory = false;
+};
+
+void place_second_shaped_part(second_shaped_part& part) {
+  shape_placement place{input_cursor(part.reader)};
+  place.input.give_nodes(part.first_node, part.nodes_end);
+  std::uint64_t i = part.first_record;
+  part.placed = place_shaped_roots(part.shape, i, part.records, place, part.roots);
+  part.failed_record = part.first_record + (place.entered == 0 ? 0 : place.entered - 1);
+}
+
+void place_second_shaped_part_beside(void* given) {
+  auto& part = *static_cast<second_shaped_part*>(given);
+  try {
+    place_second_shaped_part(part);
+  } catch (const std::bad_alloc&) {
+    part.out_of_memory = true;
+  }
+}
+
+// read_shaped_nodes in two parts; false, with `out_of_memory`, where the
+// second part ran out of memory, and nothing is then known of the shape.
+bool read_shaped_in_parts(record_reader& reader, link* at, double key,
+                          const unsigned char* shape, std::uint64_t records, node_ref first,
+                          std::uint64_t& failed_record, bool& out_of_memory) {
+  const std::uint64_t first_records = records / 2;
+  const auto middle = static_cast<node_ref>(first + first_records);
+  second_shaped_part second;
+  second.reader.source =
+      part_of_source(reader.source, first_records * record_size, records * record_size);
+  second.shape = shape;
+  second.first_record = first_records;
+  second.records = records;
+  second.first_node = middle;
+  second.nodes_end = static_cast<node_ref>(first + records);
+
+  record_reader first_reader;
+  first_reader.source = part_of_source(reader.source, 0, first_records * record_size);
+  shape_placement place{input_cursor(first_reader)};
+  place.input.give_nodes(first, middle);
+  pending_stack<link*> memory;
+  auto waiting = memory.start();
+  waiting.push(at, key);
+  std::uint64_t i = 0;
+  bool placed = false;
+  {
+    side_thread side;
+    const joined_on_return join{side};
+    const bool beside = start_side_thread(side, place_second_shaped_part_beside, &second);
+    placed = place_shaped_records(shape, i, first_records, waiting, place) && i == first_records;
+    if (!beside) place_second_shaped_part(second);
+  }
+  out_of_memory = second.out_of_memory;
+  if (out_of_memory) return false;
+  failed_record = place.entered == 0 ? 0 : place.entered - 1;
+  if (!placed) return false;
+  for (const shaped_root& root : second.roots) {
+    failed_record = root.record;
+    if (root.made == no_node || waiting.empty() || waiting.top_key() != root.key) return false;
+    *waiting.top() = root.made;
+    waiting.pop();
+  }
+  failed_record = second.failed_record;
+  return second.placed && waiting.empty();
+}
+
+}  // namespace
+
 bool read_shaped_nodes(record_reader& reader, link* at, double key,
                        const unsigned char* shape, std::uint64_t records,
-                       std::uint64_t& failed_record) {
+                       std::uint64_t& failed_record, std::uint64_t least_to_split) {
+  std::uint64_t size = 0;
+  if (records >= least_to_split && records >= 2 && input_size(reader, size) &&
+      size >= records * record_size) {
+    std::uint64_t taken = 0;
+    const node_ref first = new_nodes(records, taken);
+    if (taken == records) {
+      link built = no_node;
+      bool out_of_memory = false;
+      const bool placed = read_shaped_in_parts(reader, &built, key, shape, records, first,
+                                               failed_record, out_of_memory);
+      if (placed) {
+        *at = built;
+        return true;
+      }
+      if (!out_of_memory) return false;
+      // Read it all as one, which needs less.
+      give_back_nodes(first);
+      if (!rewind_input(reader)) return false;
+    } else {
+      return_untouched_nodes(first);
+    }
+  }
   link built = no_node;
   shape_placement place{input_cursor(reader)};
   const bool placed = place_by_shape(shape, records, &built, key, place);

@@ -68,10 +68,12 @@ double read_records(record_reader& reader, link* at, double key,
 // record's key does not fit (or the input ends first), nothing is stored at
 // `at`, `failed_record` is that record (from 0), and false comes back; false
 // too when no node could be had (nodes_refused tells). The nodes built up to
-// there are the caller's to give back.
+// there are the caller's to give back. At least `least_to_split` records
+// whose bytes the input is known to hold are read in two parts side by side.
 bool read_shaped_nodes(record_reader& reader, link* at, double key,
                        const unsigned char* shape, std::uint64_t records,
-                       std::uint64_t& failed_record);
+                       std::uint64_t& failed_record,
+                       std::uint64_t least_to_split = records_worth_splitting);
 
 }  // namespace samtal
 

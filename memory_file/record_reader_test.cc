@@ -13,7 +13,9 @@
 #include <utility>
 #include <vector>
 
+#include "memory_file/out_of_place.h"
 #include "memory_file/record_format.h"
+#include "memory_file/trailer_format.h"
 #include "tests/memory_file_fixtures.h"
 #include "tests/test_memory.h"
 
@@ -229,6 +231,52 @@ TEST_F(record_reader_test, every_record_goes_where_the_rules_put_it) {
     EXPECT_EQ(std::bit_cast<std::uint64_t>(split_left), std::bit_cast<std::uint64_t>(rules_left))
         << "round " << round;
     EXPECT_EQ(next_node_number() - mark, nodes_used) << "round " << round;
+  }
+}
+
+// Random trees beyond the format's limit, read by their shape as one and in
+// two parts side by side: the same tree; and with one record's key spoilt,
+// the same verdict on the same record, and every node handed out again.
+TEST_F(record_reader_test, a_shape_read_in_two_parts_places_every_record_as_one_reading) {
+  std::mt19937 random(23);
+  for (int round = 0; round < 60; ++round) {
+    testing::forget_memory();
+    testing::build_random_tree(random, 20 + static_cast<int>(random() % 3000), 60);
+    const std::string expected = describe(memory_root);
+    std::string bytes = testing::record_bytes(memory_root);
+    const std::uint64_t records = bytes.size() / record_size;
+    std::vector<unsigned char> shape(shape_size(records));
+    count_records_out_of_place(memory_root, first_key, shape.data());
+    const bool spoilt = round % 3 == 2;
+    const std::uint64_t spoilt_record = random() % records;
+    if (spoilt) bytes[spoilt_record * record_size] ^= 1;
+
+    std::uint64_t results[2][3];  // placed, failed record, nodes used; for each reading
+    for (const std::uint64_t split : {records + 1, std::uint64_t{2}}) {
+      testing::forget_memory();
+      const std::uint64_t mark = next_node_number();
+      record_reader reader = memory_reader(bytes.data(), bytes.size());
+      link built = no_node;
+      std::uint64_t failed = 0;
+      const bool placed =
+          read_shaped_nodes(reader, &built, first_key, shape.data(), records, failed, split);
+      if (placed) {
+        memory_root = built;
+        EXPECT_EQ(describe(memory_root), expected) << "round " << round;
+      }
+      auto& result = results[split == 2 ? 1 : 0];
+      result[0] = placed;
+      result[1] = placed ? 0 : failed;
+      result[2] = next_node_number() - mark;
+    }
+    EXPECT_EQ(results[0][0], spoilt ? 0u : 1u) << "round " << round;
+    EXPECT_EQ(results[1][0], results[0][0]) << "round " << round;
+    EXPECT_EQ(results[1][1], results[0][1]) << "round " << round;
+    if (spoilt) {
+      EXPECT_EQ(results[0][1], spoilt_record) << "round " << round;
+    } else {
+      EXPECT_EQ(results[1][2], results[0][2]) << "round " << round;
+    }
   }
 }
 

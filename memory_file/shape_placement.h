@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <vector>
 
 #include "memory_file/pending_stack.h"
 #include "memory_file/record_placement.h"
@@ -88,6 +89,21 @@ struct shaped_record {
   double key;
 };
 
+// Puts on `waiting` the links that the bits of record `i`, made `record`,
+// announce, reply first so that the sibling is taken next; with room made.
+template <class Place, class Waiting>
+void announce_links(const unsigned char* shape, std::uint64_t i,
+                    const shaped_record<node_ref>& record, Waiting& waiting, Place& place) {
+  const unsigned bits = shape_bits(shape, i);
+  waiting.make_room(3);
+  waiting.push_if((bits & shape_reply_bit) != 0, place.child(record.made, link_kind::reply),
+                  reply_key(record.key));
+  waiting.push_if((bits & shape_next_bit) != 0, place.child(record.made, link_kind::next),
+                  next_key(record.key));
+  waiting.push_if((bits & shape_sibling_bit) != 0,
+                  place.child(record.made, link_kind::sibling), sibling_key(record.key));
+}
+
 // Takes the next record by the shape: the `i`th, at the link on top of
 // `waiting`, and puts the links its bits announce on top, reply first so
 // that the sibling is taken next; false when the placing ends there. At
@@ -146,14 +162,17 @@ template <class Place, class Waiting>
         {place.records_ready(), room > 0 ? room - 1 : 0, records - i});
     if (steps == 0) return {place, waiting, i, false};
     do {
+      if (waiting.empty()) return {place, waiting, i, false};
       if (!place_shaped_next<true>(shape, i, waiting, place)) return {place, waiting, i, true};
       ++i;
     } while (--steps != 0);
   }
 }
 
-// Places `records` records by `shape`, the first at `root` with key `key`.
-// The caller's `place` does the reading:
+// Places records `i` up to `end` by `shape`, each at the link on top of
+// `waiting`, and stops early, with `i` at the next record, where no link
+// waits. False when a record was not taken. The caller's `place` does the
+// reading:
 //   shaped_record<node_ref> place.enter(link* at, double key)
 //     takes the next record at `at`, where its key must be `key`;
 //   std::size_t place.records_ready() const
@@ -162,6 +181,25 @@ template <class Place, class Waiting>
 //     enter, for those records, with no call out;
 //   link* place.child(node_ref made, link_kind kind)
 //     where the sibling, next or reply of what enter made goes.
+template <class Place, class Waiting>
+bool place_shaped_records(const unsigned char* shape, std::uint64_t& i, std::uint64_t end,
+                          Waiting& waiting, Place& place) {
+  while (i < end && !waiting.empty()) {
+    if (place.records_ready() != 0 && waiting.room_near() >= 4) {
+      const auto run = place_shaped_ready(shape, i, end, place, waiting);
+      place = run.place;
+      waiting = run.waiting;
+      i = run.next_record;
+      if (run.ended) return false;
+      continue;
+    }
+    if (!place_shaped_next<false>(shape, i, waiting, place)) return false;
+    ++i;
+  }
+  return true;
+}
+
+// Places `records` records by `shape`, the first at `root` with key `key`.
 // True when every record was taken and the shape used exactly `records`.
 template <class Place>
 bool place_by_shape(const unsigned char* shape, std::uint64_t records, link* root,
@@ -171,17 +209,40 @@ bool place_by_shape(const unsigned char* shape, std::uint64_t records, link* roo
   auto waiting = memory.start();
   waiting.push(root, key);
   std::uint64_t i = 0;
-  while (i < records) {
-    if (place.records_ready() != 0 && waiting.room_near() >= 4) {
-      const auto run = place_shaped_ready(shape, i, records, place, waiting);
-      place = run.place;
-      waiting = run.waiting;
-      i = run.next_record;
-      if (run.ended) return false;
-      if (i == records) break;
+  return place_shaped_records(shape, i, records, waiting, place) && i == records &&
+         waiting.empty();
+}
+
+// A record placed where no link of its own part of the records waits for
+// it: its number, its key, and what was made of it, whose links the records
+// after it fill.
+struct shaped_root {
+  std::uint64_t record;
+  double key;
+  link made = no_node;
+};
+
+// Places records `i` up to `end` by `shape` as place_by_shape does, where
+// the links that records before `i` announced are not known: a record that
+// no link of these records waits for is taken with the key it has, at a
+// link of its own, and added to `roots`. False when a record was not
+// taken; `i` is then that record.
+template <class Place>
+bool place_shaped_roots(const unsigned char* shape, std::uint64_t& i, std::uint64_t end,
+                        Place& place, std::vector<shaped_root>& roots) {
+  pending_stack<link*> memory;
+  auto waiting = memory.start();
+  while (i < end) {
+    if (waiting.empty()) {
+      roots.push_back({i, 0.0});
+      const shaped_record<node_ref> record = place.enter_root(&roots.back().made);
+      if (!record.taken) return false;
+      roots.back().key = record.key;
+      announce_links(shape, i, record, waiting, place);
+      ++i;
+      continue;
     }
-    if (!place_shaped_next<false>(shape, i, waiting, place)) return false;
-    ++i;
+    if (!place_shaped_records(shape, i, end, waiting, place)) return false;
   }
   return waiting.empty();
 }
