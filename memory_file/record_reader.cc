@@ -235,6 +235,13 @@ struct shape_placement {
 
 }  // namespace
 
+namespace {
+std::uint64_t split_from = records_worth_splitting;
+}  // namespace
+
+std::uint64_t least_records_to_split() { return split_from; }
+void split_readings_from(std::uint64_t records) { split_from = records; }
+
 record_reader memory_reader(const void* data, std::size_t size) {
   record_reader reader;
   reader.source = memory_source(data, size);

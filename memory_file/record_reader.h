@@ -54,12 +54,17 @@ double read_node(record_reader& reader, link* at, double key);
 // Inputs of this many records or more are read in two parts side by side.
 inline constexpr std::uint64_t records_worth_splitting = std::uint64_t{1} << 20;
 
+// The number of records from which readings are split, by default:
+// records_worth_splitting, unless a test has chosen another.
+std::uint64_t least_records_to_split();
+void split_readings_from(std::uint64_t records);
+
 // read_node for a reader that has just read the first key of its input:
 // the same nodes, the same links and the same result. An input of at least
 // `least_to_split` records whose size is known is read in two parts side by
 // side.
 double read_records(record_reader& reader, link* at, double key,
-                    std::uint64_t least_to_split = records_worth_splitting);
+                    std::uint64_t least_to_split = least_records_to_split());
 
 // Builds the tree of `records` records, read from the input's first byte and
 // placed by `shape` (see shape_placement.h), the first of key `key`, and
@@ -73,7 +78,7 @@ double read_records(record_reader& reader, link* at, double key,
 bool read_shaped_nodes(record_reader& reader, link* at, double key,
                        const unsigned char* shape, std::uint64_t records,
                        std::uint64_t& failed_record,
-                       std::uint64_t least_to_split = records_worth_splitting);
+                       std::uint64_t least_to_split = least_records_to_split());
 
 }  // namespace samtal
 
