@@ -369,6 +369,10 @@ void hand_back_nodes(node_ref from, node_ref written, node_ref written_end) {
   return_untouched_nodes(from);
 }
 
+// Whether a reading of `records` records gains by a second thread: a small
+// one (split for a test) reads its parts one after the other.
+bool worth_a_thread(std::uint64_t records) { return records >= records_worth_splitting; }
+
 struct joined_on_return {
   side_thread& side;
   ~joined_on_return() { join_side_thread(side); }
@@ -409,7 +413,8 @@ double read_records(record_reader& reader, link* at, double key, std::uint64_t l
   {
     side_thread side;
     const joined_on_return join{side};
-    const bool beside = start_side_thread(side, place_second_part_beside, &second);
+    const bool beside = worth_a_thread(records) &&
+                        start_side_thread(side, place_second_part_beside, &second);
     left = place_records_from(at, key, place, below, top);
     if (!beside) place_second_part(second);
   }
@@ -514,7 +519,8 @@ bool read_shaped_in_parts(record_reader& reader, link* at, double key,
   {
     side_thread side;
     const joined_on_return join{side};
-    const bool beside = start_side_thread(side, place_second_shaped_part_beside, &second);
+    const bool beside = worth_a_thread(records) &&
+                        start_side_thread(side, place_second_shaped_part_beside, &second);
     placed = place_shaped_records(shape, i, first_records, waiting, place) && i == first_records;
     if (!beside) place_second_shaped_part(second);
   }

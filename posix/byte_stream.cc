@@ -64,7 +64,10 @@ bool file_size(const byte_source& source, std::uint64_t& size) {
 bool next_in_file_part(byte_source& source, const unsigned char*& data, std::size_t& size) {
   if (source.offset >= source.end) return false;
   std::vector<unsigned char>& block = source.block;
-  if (block.empty()) block.resize(io_block_size);
+  if (block.empty()) {
+    block.resize(static_cast<std::size_t>(
+        std::min<std::uint64_t>(io_block_size, source.end - source.offset)));
+  }
   const auto wanted = static_cast<std::size_t>(
       std::min<std::uint64_t>(block.size(), source.end - source.offset));
   const ssize_t n = current_disk().read_at(source.fd, block.data(), wanted,
