@@ -3,8 +3,8 @@
 // very same bytes, within the format's limit and beyond it.
 //
 // The bytes are loaded twice, from memory and from a file descriptor (the
-// reader's block reads and its reads of the trailer), the second read in two
-// parts side by side however small it is, and both loads must build the same
+// reader's block reads and its reads of the trailer), the second read in parts
+// however small it is, and both loads must build the same
 // memory. That memory is saved to memory (the first save,
 // B1), whose out-of-place count must be the exact one, 0 for a memory no
 // deeper than the format's safe depth. B1 is loaded into an empty memory

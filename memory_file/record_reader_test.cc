@@ -220,7 +220,7 @@ TEST_F(record_reader_test, every_record_goes_where_the_rules_put_it) {
         << "round " << round;
     const std::uint64_t nodes_used = next_node_number() - mark;
 
-    // Read in two parts side by side, the same nodes, links and result,
+    // Read in parts (two to four), the same nodes, links and result,
     // and every node not used handed out again.
     testing::forget_memory();
     mark = next_node_number();
@@ -235,9 +235,9 @@ TEST_F(record_reader_test, every_record_goes_where_the_rules_put_it) {
 }
 
 // Random trees beyond the format's limit, read by their shape as one and in
-// two parts side by side: the same tree; and with one record's key spoilt,
+// parts (two to four): the same tree; and with one record's key spoilt,
 // the same verdict on the same record, and every node handed out again.
-TEST_F(record_reader_test, a_shape_read_in_two_parts_places_every_record_as_one_reading) {
+TEST_F(record_reader_test, a_shape_read_in_parts_places_every_record_as_one_reading) {
   std::mt19937 random(23);
   for (int round = 0; round < 60; ++round) {
     testing::forget_memory();

@@ -225,13 +225,12 @@ struct shaped_root {
 // Places records `i` up to `end` by `shape` as place_by_shape does, where
 // the links that records before `i` announced are not known: a record that
 // no link of these records waits for is taken with the key it has, at a
-// link of its own, and added to `roots`. False when a record was not
-// taken; `i` is then that record.
-template <class Place>
+// link of its own, and added to `roots`. `waiting` holds, at the end, the
+// links still waiting. False when a record was not taken; `i` is then that
+// record.
+template <class Place, class Waiting>
 bool place_shaped_roots(const unsigned char* shape, std::uint64_t& i, std::uint64_t end,
-                        Place& place, std::vector<shaped_root>& roots) {
-  pending_stack<link*> memory;
-  auto waiting = memory.start();
+                        Place& place, Waiting& waiting, std::vector<shaped_root>& roots) {
   while (i < end) {
     if (waiting.empty()) {
       roots.push_back({i, 0.0});
@@ -244,7 +243,7 @@ bool place_shaped_roots(const unsigned char* shape, std::uint64_t& i, std::uint6
     }
     if (!place_shaped_records(shape, i, end, waiting, place)) return false;
   }
-  return waiting.empty();
+  return true;
 }
 
 }  // namespace samtal
