@@ -21,6 +21,7 @@
 
 #include "memory_file/file_contents.h"
 #include "memory_file/out_of_place.h"
+#include "memory_file/reading_in_parts.h"
 #include "memory_file/record_format.h"
 #include "memory_file/record_reader.h"
 #include "memory_file/record_writer.h"

@@ -3,6 +3,7 @@
 #include <new>
 
 #include "memory_file/out_of_place.h"
+#include "memory_file/reading_in_parts.h"
 #include "memory_file/record_format.h"
 #include "memory_file/trailer_format.h"
 

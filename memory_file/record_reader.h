@@ -51,22 +51,6 @@ bool read_key(record_reader& reader, double& key);
 // 1e-6 came or no node could be had (nodes_refused tells).
 double read_node(record_reader& reader, link* at, double key);
 
-// Inputs of this many records or more are read in parts side by side, one
-// a processor, up to four.
-inline constexpr std::uint64_t records_worth_splitting = std::uint64_t{1} << 20;
-
-// The number of records from which readings are split, by default:
-// records_worth_splitting, unless a test has chosen another.
-std::uint64_t least_records_to_split();
-void split_readings_from(std::uint64_t records);
-
-// read_node for a reader that has just read the first key of its input:
-// the same nodes, the same links and the same result. An input of at least
-// `least_to_split` records whose size is known is read in parts side by
-// side.
-double read_records(record_reader& reader, link* at, double key,
-                    std::uint64_t least_to_split = least_records_to_split());
-
 // Builds the tree of `records` records, read from the input's first byte and
 // placed by `shape` (see shape_placement.h), the first of key `key`, and
 // stores it at the empty link `at`, provided every record has the key that
@@ -74,12 +58,10 @@ double read_records(record_reader& reader, link* at, double key,
 // record's key does not fit (or the input ends first), nothing is stored at
 // `at`, `failed_record` is that record (from 0), and false comes back; false
 // too when no node could be had (nodes_refused tells). The nodes built up to
-// there are the caller's to give back. At least `least_to_split` records
-// whose bytes the input is known to hold are read in parts side by side.
+// there are the caller's to give back.
 bool read_shaped_nodes(record_reader& reader, link* at, double key,
                        const unsigned char* shape, std::uint64_t records,
-                       std::uint64_t& failed_record,
-                       std::uint64_t least_to_split = least_records_to_split());
+                       std::uint64_t& failed_record);
 
 }  // namespace samtal
 

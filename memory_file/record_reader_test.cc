@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "memory_file/out_of_place.h"
+#include "memory_file/reading_in_parts.h"
 #include "memory_file/record_format.h"
 #include "memory_file/trailer_format.h"
 #include "tests/memory_file_fixtures.h"
@@ -259,7 +260,7 @@ TEST_F(record_reader_test, a_shape_read_in_parts_places_every_record_as_one_read
       link built = no_node;
       std::uint64_t failed = 0;
       const bool placed =
-          read_shaped_nodes(reader, &built, first_key, shape.data(), records, failed, split);
+          read_shaped_records(reader, &built, first_key, shape.data(), records, failed, split);
       if (placed) {
         memory_root = built;
         EXPECT_EQ(describe(memory_root), expected) << "round " << round;

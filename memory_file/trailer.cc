@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "memory_file/reading_in_parts.h"
 #include "memory_file/record_format.h"
 #include "memory_file/shape_placement.h"
 #include "memory_file/trailer_format.h"
@@ -90,7 +91,7 @@ bool read_by_trailer(record_reader& reader, link* at, file_trailer& trailer) {
   trailer.fault = first_failed_check(reader, size, footer, trailer);
   if (trailer.fault == trailer_fault::none) {
     go_back_to_start(reader);
-    if (!read_shaped_nodes(reader, at, trailer.first_key, trailer.shape.data(),
+    if (!read_shaped_records(reader, at, trailer.first_key, trailer.shape.data(),
                            trailer.records, trailer.faulty_record)) {
       trailer.fault = trailer_fault::key;
     }
