@@ -126,6 +126,9 @@ struct key_part {
   waiting_tests<key_placement::places_repeat>::cursor below = waiting.start();
   stack_top top{no_node, 0.0, 0.0};  // its last record
   std::vector<part_root> roots;      // a later part's
+  std::size_t most_roots = 0;        // after these it gives up
+  bool gave_up = false;              // with the key of the root it did not start
+  double gave_up_key = 0.0;
   node_ref next_node = no_node;      // when placed: the first node not taken
   bool out_of_memory = false;
 
@@ -144,15 +147,31 @@ void place_part(key_part& part) {
   key_placement place{input_cursor(part.reader)};
   place.input.give_nodes(part.first_node, part.nodes_end);
   while (key != 0.0) {
+    if (part.roots.size() == part.most_roots) {
+      part.gave_up = true;
+      part.gave_up_key = key;
+      break;
+    }
     part.roots.push_back({key});
     key = place_records_from(&part.roots.back().made, key, place, part.below, part.top);
   }
   part.next_node = place.input.next_node;
 }
 
-// Hands out again the nodes from `from` on, where of those of parts `j` on
-// only the ones their placing took were written to.
-void hand_back_nodes(node_ref from, key_part* parts, unsigned j, unsigned count) {
+// How many roots a later part of `records` records places before it gives
+// up: a part of many small trees, each of which hangs from the nodes before
+// it (the sentences of a long list, after the list itself), gains nothing
+// from being read apart, and its roots would cost memory; the reading of the
+// whole then goes on from there. A small reading (split for a test) gives
+// up after a handful, or none.
+std::size_t most_roots_of(std::uint64_t records) {
+  if (!worth_threads(records)) return records % 4 == 0 ? 1 + records % 7 : records;
+  return static_cast<std::size_t>(std::max<std::uint64_t>(64, records / 64));
+}
+
+// Zero-fills again the nodes from `from` on that parts `j` on wrote to.
+template <class Part>
+void clear_written_nodes(node_ref from, Part* parts, unsigned j, unsigned count) {
   for (; j < count; ++j) {
     const node_ref written = std::max(from, parts[j].first_node);
     if (parts[j].next_node > written) {
@@ -160,50 +179,71 @@ void hand_back_nodes(node_ref from, key_part* parts, unsigned j, unsigned count)
                   static_cast<std::size_t>(parts[j].next_node - written) * sizeof(node));
     }
   }
+}
+
+// Hands out again the nodes from `from` on, where of those of parts `j` on
+// only the ones their placing took were written to.
+void hand_back_nodes(node_ref from, key_part* parts, unsigned j, unsigned count) {
+  clear_written_nodes(from, parts, j, count);
   return_untouched_nodes(from);
 }
+
+// Where the record announced by `key` goes among the nodes left before it:
+// by the last record before it, when that still makes its three tests
+// (`top_tests`), or by the nodes below.
+taken_test place_of(double key, waiting_tests<false>::cursor& below, const stack_top& top,
+                    bool& top_tests) {
+  if (top_tests) {
+    top_tests = false;
+    for (const link_kind kind : {link_kind::sibling, link_kind::next, link_kind::reply}) {
+      if (key == derived_key(top.key, kind)) {
+        if (kind != link_kind::reply) below.push(top.made, kind, top.key);
+        return {true, top.made, kind};
+      }
+    }
+  }
+  return below.take(key);
+}
+
+// What placing a part's roots came to.
+enum class roots_placed {
+  whole,    // every record of the part placed, the reading goes on after it
+  ended,    // the reading ended within it
+  gave_up,  // the reading of the whole goes on from where it gave up
+};
 
 // Places the roots of `part` by the nodes left before it (`below`, and the
 // last record before it, `top`, which makes its three tests on the first
 // root); then the nodes it leaves go on top. Where the reading ends within
-// it, false, with `left` what read_node gives back and the nodes from
-// `ended_at` on not used.
-bool place_roots(const key_part& part, waiting_tests<false>::cursor& below, stack_top& top,
-                 double& left, node_ref& ended_at) {
-  bool first_root = true;
+// it, `left` is what read_node gives back and the nodes from `ended_at` on
+// are not used; where it gave up, `top_tests` tells how the record it gave
+// up at is placed.
+roots_placed place_roots(const key_part& part, waiting_tests<false>::cursor& below,
+                         stack_top& top, bool& top_tests, double& left, node_ref& ended_at) {
   for (const part_root& root : part.roots) {
     if (root.made == no_node) break;
-    taken_test taken{false, no_node, link_kind::reply};
-    if (first_root) {
-      first_root = false;
-      for (const link_kind kind : {link_kind::sibling, link_kind::next, link_kind::reply}) {
-        if (root.key == derived_key(top.key, kind)) {
-          if (kind != link_kind::reply) below.push(top.made, kind, top.key);
-          taken = {true, top.made, kind};
-          break;
-        }
-      }
-    }
-    if (!taken.found) taken = below.take(root.key);
+    const taken_test taken = place_of(root.key, below, top, top_tests);
     if (!taken.found) {
       // The reading ends here, before this root's records.
       left = root.key;
       ended_at = root.made;
-      return false;
+      return roots_placed::ended;
     }
     *child_link(node_arena[taken.made], taken.kind) = root.made;
   }
+  if (part.gave_up) return roots_placed::gave_up;
   if (part.roots.empty() || !part.whole()) {
     left = 0.0;
     ended_at = part.next_node;
-    return false;
+    return roots_placed::ended;
   }
   for (std::size_t p = 0; p < part.below.stack.count; ++p) {
     const auto& waiting = part.below.stack.entries[p];
     below.push(waiting.made, waiting.made_test, part.below.stack.key_at(p));
   }
   top = part.top;
-  return true;
+  top_tests = true;
+  return roots_placed::whole;
 }
 
 }  // namespace
@@ -231,6 +271,7 @@ double read_records(record_reader& reader, link* at, double key, std::uint64_t l
                                         j + 1 == count ? size : end * record_size);
     part.first_node = static_cast<node_ref>(first + start);
     part.nodes_end = static_cast<node_ref>(first + end);
+    part.most_roots = most_roots_of(worth_threads(records) ? end - start : records);
   }
 
   key_part& first_part = parts[0];
@@ -258,12 +299,37 @@ double read_records(record_reader& reader, link* at, double key, std::uint64_t l
     hand_back_nodes(first_part.next_node, parts, 1, count);
     return left;
   }
+  bool top_tests = true;
   for (unsigned j = 1; j < count; ++j) {
     node_ref ended_at = no_node;
-    if (!place_roots(parts[j], first_part.below, first_part.top, left, ended_at)) {
-      hand_back_nodes(ended_at, parts, j, count);
-      return left;
+    switch (place_roots(parts[j], first_part.below, first_part.top, top_tests, left, ended_at)) {
+      case roots_placed::whole:
+        continue;
+      case roots_placed::ended:
+        hand_back_nodes(ended_at, parts, j, count);
+        return left;
+      case roots_placed::gave_up:
+        break;
     }
+    // The rest is read as one, from the record part j gave up at, with the
+    // nodes left before it.
+    const node_ref from = parts[j].next_node;
+    clear_written_nodes(from, parts, j + 1, count);
+    const taken_test taken =
+        place_of(parts[j].gave_up_key, first_part.below, first_part.top, top_tests);
+    if (!taken.found) {
+      return_untouched_nodes(from);
+      return parts[j].gave_up_key;
+    }
+    record_reader rest;
+    rest.source = part_of_source(reader.source, (from - first) * record_size + key_size, size);
+    key_placement place{input_cursor(rest)};
+    place.input.give_nodes(from, static_cast<node_ref>(first + records));
+    stack_top top;
+    left = place_records_from(child_link(node_arena[taken.made], taken.kind),
+                              parts[j].gave_up_key, place, first_part.below, top);
+    return_untouched_nodes(place.input.next_node);
+    return left;
   }
   return 0.0;
 }
@@ -282,17 +348,24 @@ struct shaped_part {
   pending_stack<link*> memory;
   pending_stack<link*>::cursor waiting = memory.start();  // the links left waiting
   std::vector<shaped_root> roots;
-  bool placed = false;  // every record taken
+  std::size_t most_roots = 0;       // after these it gives up
+  bool placed = false;              // every record taken up to `stopped_at`
+  std::uint64_t stopped_at = 0;     // the first record not taken: end_record, unless it gave up
   std::uint64_t failed_record = 0;  // when not placed
+  node_ref next_node = no_node;     // when placed: the first node not taken
   bool out_of_memory = false;
 };
 
 void place_part(shaped_part& part) {
   shape_placement place{input_cursor(part.reader)};
   place.input.give_nodes(part.first_node, part.nodes_end);
+  part.next_node = part.first_node;
   std::uint64_t i = part.first_record;
-  part.placed = place_shaped_roots(part.shape, i, part.end_record, place, part.waiting, part.roots);
+  part.placed = place_shaped_roots(part.shape, i, part.end_record, place, part.waiting, part.roots,
+                                   part.most_roots);
+  part.stopped_at = i;
   part.failed_record = part.first_record + (place.entered == 0 ? 0 : place.entered - 1);
+  part.next_node = place.input.next_node;
 }
 
 // read_shaped_nodes in parts; false, with `out_of_memory`, where a part ran
@@ -310,6 +383,8 @@ bool read_shaped_in_parts(record_reader& reader, link* at, double key,
     part.shape = shape;
     part.first_node = static_cast<node_ref>(first + part.first_record);
     part.nodes_end = static_cast<node_ref>(first + part.end_record);
+    part.most_roots =
+        most_roots_of(worth_threads(records) ? part.end_record - part.first_record : records);
   }
 
   shaped_part& first_part = parts[0];
@@ -341,6 +416,21 @@ bool read_shaped_in_parts(record_reader& reader, link* at, double key,
     }
     failed_record = part.failed_record;
     if (!part.placed) return false;
+    if (part.stopped_at != part.end_record) {
+      // It gave up: the rest is read as one, from there, by the links left
+      // before it.
+      clear_written_nodes(static_cast<node_ref>(first + part.stopped_at), parts, j + 1, count);
+      record_reader rest;
+      rest.source = part_of_source(reader.source, part.stopped_at * record_size,
+                                   records * record_size);
+      shape_placement place{input_cursor(rest)};
+      place.input.give_nodes(static_cast<node_ref>(first + part.stopped_at),
+                             static_cast<node_ref>(first + records));
+      std::uint64_t i = part.stopped_at;
+      const bool placed = place_shaped_records(shape, i, records, waiting, place) && i == records;
+      failed_record = part.stopped_at + (place.entered == 0 ? 0 : place.entered - 1);
+      return placed && waiting.empty();
+    }
     waiting.make_room(part.waiting.count);
     for (std::size_t p = 0; p < part.waiting.count; ++p) {
       waiting.push(part.waiting.entries[p], part.waiting.key_at(p));

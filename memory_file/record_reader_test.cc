@@ -235,12 +235,12 @@ TEST_F(record_reader_test, every_record_goes_where_the_rules_put_it) {
   }
 }
 
-// Random trees beyond the format's limit, read by their shape as one and in
-// parts (two to four): the same tree; and with one record's key spoilt,
+// Random trees beyond the format's limit, read by their shape and by their
+// keys, each as one and in parts (two to four): the same tree; and with one record's key spoilt,
 // the same verdict on the same record, and every node handed out again.
-TEST_F(record_reader_test, a_shape_read_in_parts_places_every_record_as_one_reading) {
+TEST_F(record_reader_test, a_memory_read_in_parts_is_the_memory_read_as_one) {
   std::mt19937 random(23);
-  for (int round = 0; round < 60; ++round) {
+  for (int round = 0; round < 200; ++round) {
     testing::forget_memory();
     testing::build_random_tree(random, 20 + static_cast<int>(random() % 3000), 60);
     const std::string expected = describe(memory_root);
@@ -270,6 +270,23 @@ TEST_F(record_reader_test, a_shape_read_in_parts_places_every_record_as_one_read
       result[1] = placed ? 0 : failed;
       result[2] = next_node_number() - mark;
     }
+    // By their keys alone, as one and in parts: the same memory (beyond the
+    // format's limit not this one, but the same for both).
+    std::string by_keys[2];
+    std::uint64_t nodes_by_keys[2];
+    for (const std::uint64_t split : {records + 1, std::uint64_t{2}}) {
+      testing::forget_memory();
+      const std::uint64_t mark = next_node_number();
+      record_reader reader = memory_reader(bytes.data(), bytes.size());
+      double key = 0.0;
+      ASSERT_TRUE(read_key(reader, key));
+      read_records(reader, &memory_root, key, split);
+      by_keys[split == 2 ? 1 : 0] = describe(memory_root);
+      nodes_by_keys[split == 2 ? 1 : 0] = next_node_number() - mark;
+    }
+    EXPECT_EQ(by_keys[1], by_keys[0]) << "round " << round;
+    EXPECT_EQ(nodes_by_keys[1], nodes_by_keys[0]) << "round " << round;
+
     EXPECT_EQ(results[0][0], spoilt ? 0u : 1u) << "round " << round;
     EXPECT_EQ(results[1][0], results[0][0]) << "round " << round;
     EXPECT_EQ(results[1][1], results[0][1]) << "round " << round;

@@ -225,14 +225,17 @@ struct shaped_root {
 // Places records `i` up to `end` by `shape` as place_by_shape does, where
 // the links that records before `i` announced are not known: a record that
 // no link of these records waits for is taken with the key it has, at a
-// link of its own, and added to `roots`. `waiting` holds, at the end, the
+// link of its own, and added to `roots`, up to `most_roots` of them; then it
+// stops (the records from `i` on are left). `waiting` holds, at the end, the
 // links still waiting. False when a record was not taken; `i` is then that
 // record.
 template <class Place, class Waiting>
 bool place_shaped_roots(const unsigned char* shape, std::uint64_t& i, std::uint64_t end,
-                        Place& place, Waiting& waiting, std::vector<shaped_root>& roots) {
+                        Place& place, Waiting& waiting, std::vector<shaped_root>& roots,
+                        std::size_t most_roots) {
   while (i < end) {
     if (waiting.empty()) {
+      if (roots.size() == most_roots) return true;
       roots.push_back({i, 0.0});
       const shaped_record<node_ref> record = place.enter_root(&roots.back().made);
       if (!record.taken) return false;
