@@ -24,7 +24,9 @@ void remove_made_folder() {
 
 void write_whole(const std::string& path, const std::string& bytes) {
   const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  if (fd < 0 || !write_all(fd, bytes)) {
+  // On the disk before any benchmark reads it, so that no writing back of
+  // its pages goes on while a benchmark runs.
+  if (fd < 0 || !write_all(fd, bytes) || ::fsync(fd) != 0) {
     std::perror(path.c_str());
     std::exit(1);
   }

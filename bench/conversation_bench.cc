@@ -9,6 +9,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <string>
 #include <vector>
 
@@ -106,6 +107,42 @@ void load_floor(benchmark::State& state) {
   set_record_rate(state, nodes);
 }
 
+// The load and its floor side by side, on the same file, each run a fresh
+// process: every iteration runs the floor program and then the program, so
+// that both meet the machine as it is at that moment, after one untimed run
+// of each. The time is the load's; `floor_ms` is the floor's, and
+// `times_floor` how many times the floor's time the load takes, over all
+// iterations.
+void load_beside_floor(benchmark::State& state) {
+  const auto nodes = static_cast<std::uint64_t>(state.range(0));
+  const std::string name = memory_file_name(nodes, state.range(1) != 0);
+  const std::string script = write_script(
+      "load-" + std::to_string(nodes) + "-" + std::to_string(state.range(1)),
+      "1\n" + name + "\n4\n");
+  const std::string no_input = write_script("empty", "");
+  const auto floor = [&] { return run(SAMTAL_LOAD_FLOOR_PROGRAM, no_input, {name}); };
+  const auto load = [&] { return run(SAMTAL_PROGRAM, script); };
+  const auto seconds = [](auto&& program, bool& ran) {
+    const auto start = std::chrono::steady_clock::now();
+    ran = program();
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  };
+  if (!floor() || !load()) state.SkipWithError("a program failed");
+  double floor_seconds = 0.0, load_seconds = 0.0;
+  for (auto _ : state) {
+    bool floor_ran = false, load_ran = false;
+    floor_seconds += seconds(floor, floor_ran);
+    const double this_load = seconds(load, load_ran);
+    load_seconds += this_load;
+    state.SetIterationTime(this_load);
+    if (!floor_ran || !load_ran) state.SkipWithError("a program failed");
+  }
+  const auto iterations = static_cast<double>(state.iterations());
+  state.counters["floor_ms"] = 1e3 * floor_seconds / iterations;
+  state.counters["times_floor"] = floor_seconds > 0.0 ? load_seconds / floor_seconds : 0.0;
+  set_record_rate(state, nodes);
+}
+
 // The program started, a memory file loaded and saved again, and ended.
 // range(0) nodes as for program_load, or, with range(1) = 2, a top-level
 // list of range(0) sentences.
@@ -157,6 +194,8 @@ BENCHMARK(program_load)->Args({5'000'000, 0})->Args({24'000'000, 1})
     ->Iterations(5)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(load_floor)->Args({5'000'000, 0})->Args({24'000'000, 1})
     ->Iterations(5)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(load_beside_floor)->Args({5'000'000, 0})->Args({24'000'000, 1})
+    ->Iterations(9)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(program_save)->Args({5'000'000, 0})->Args({24'000'000, 1})->Args({3'000'000, 2})
     ->Iterations(3)->UseRealTime()->Unit(benchmark::kMillisecond);
 

@@ -3,8 +3,9 @@
 // very same bytes, within the format's limit and beyond it.
 //
 // The bytes are loaded twice, from memory and from a file descriptor (the
-// reader's block reads and its reads of the trailer), and both loads must
-// build the same memory. That memory is saved to memory (the first save,
+// reader's block reads and its reads of the trailer), the second read in parts
+// however small it is, and both loads must build the same
+// memory. That memory is saved to memory (the first save,
 // B1), whose out-of-place count must be the exact one, 0 for a memory no
 // deeper than the format's safe depth. B1 is loaded into an empty memory
 // (by its trailer exactly when it has one) and saved again, and the second
@@ -20,6 +21,7 @@
 
 #include "memory_file/file_contents.h"
 #include "memory_file/out_of_place.h"
+#include "memory_file/reading_in_parts.h"
 #include "memory_file/record_format.h"
 #include "memory_file/record_reader.h"
 #include "memory_file/record_writer.h"
@@ -66,7 +68,9 @@ void load_through_fd(const std::uint8_t* data, std::size_t size) {
   }
   if (!rewind_input(fd_reader)) fail("cannot go back to the input's start");
   contents_read read;
+  split_readings_from(2);
   read_contents(fd_reader, &memory_root, read);
+  split_readings_from(records_worth_splitting);
 }
 
 }  // namespace

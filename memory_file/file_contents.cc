@@ -3,6 +3,7 @@
 #include <new>
 
 #include "memory_file/out_of_place.h"
+#include "memory_file/reading_in_parts.h"
 #include "memory_file/record_format.h"
 #include "memory_file/trailer_format.h"
 
@@ -43,7 +44,7 @@ void read_contents(record_reader& reader, link* at, contents_read& read) {
     give_back_nodes(mark);
     read.first_key_read = read_key(reader, read.first_key);
     if (read.first_key_read && is_first_key(read.first_key)) {
-      read_node(reader, at, read.first_key);
+      read_records(reader, at, read.first_key);
       if (nodes_refused() != refused) give_up();
     }
   } catch (const std::bad_alloc&) {

@@ -74,7 +74,7 @@ struct pending_stack {
   pending_stack& operator=(const pending_stack&) = delete;
 
   // Grows `entries` to hold at least `size` and returns them.
-  Entry* grow(std::size_t size) {
+  [[gnu::cold]] Entry* grow(std::size_t size) {
     if (size <= room) return entries;
     const std::size_t bytes =
         (std::max(size, 2 * room) * sizeof(Entry) + page - 1) / page * page;
@@ -92,7 +92,7 @@ struct pending_stack {
     return entries;
   }
 
-  void keep_far_key(std::size_t at, double key) { far.push_back({at, key}); }
+  [[gnu::cold]] void keep_far_key(std::size_t at, double key) { far.push_back({at, key}); }
 
   double far_key_at(std::size_t at) const {
     return !far.empty() && far.back().at == at ? far.back().key : infinity;
@@ -100,6 +100,19 @@ struct pending_stack {
 
   void drop_far_key(std::size_t at) {
     if (!far.empty() && far.back().at == at) far.pop_back();
+  }
+
+  // The key of the entry at `at`, anywhere on the stack.
+  double key_at(std::size_t at) const {
+    if (at < near_keys) return near[at];
+    const auto kept = std::lower_bound(
+        far.begin(), far.end(), at,
+        [](const far_key& k, std::size_t position) { return k.at < position; });
+    return kept != far.end() && kept->at == at ? kept->key : infinity;
+  }
+
+  void drop_far_keys_from(std::size_t at) {
+    while (!far.empty() && far.back().at >= at) far.pop_back();
   }
 
   struct cursor {
@@ -113,7 +126,7 @@ struct pending_stack {
 
     // Room for `more` entries beyond those on the stack.
     void make_room(std::size_t more) {
-      if (count + more > room) {
+      if (count + more > room) [[unlikely]] {
         entries = stack->grow(count + more);
         room = stack->room;
       }
@@ -126,7 +139,7 @@ struct pending_stack {
       if constexpr (keyed) {
         if (count < near_keys) {
           near[count] = key;
-        } else if (kept && key != infinity) {
+        } else if (kept && key != infinity) [[unlikely]] {
           stack->keep_far_key(count, key);
         }
       }
@@ -137,6 +150,23 @@ struct pending_stack {
       make_room(1);
       push_if(true, entry, key);
     }
+
+    // How many more entries fit among the first near_keys with no more
+    // memory.
+    std::size_t room_near() const {
+      const std::size_t most = room < near_keys ? room : near_keys;
+      return most > count ? most - count : 0;
+    }
+
+    // push_if where room is made and the entry is among the first
+    // near_keys.
+    void push_near_if(bool kept, const Entry& entry, double key) {
+      entries[count] = entry;
+      if constexpr (keyed) near[count] = key;
+      count += kept;
+    }
+
+    void push_near(const Entry& entry, double key) { push_near_if(true, entry, key); }
 
     Entry& top() const { return entries[count - 1]; }
 
@@ -149,6 +179,17 @@ struct pending_stack {
     void pop() {
       --count;
       if (keyed && count >= near_keys) stack->drop_far_key(count);
+    }
+
+    // Pops the entries from `size` on (`size` at most count).
+    void pop_to(std::size_t size) {
+      if (keyed && count > near_keys) [[unlikely]] stack->drop_far_keys_from(size);
+      count = size;
+    }
+
+    double key_at(std::size_t at) const {
+      if constexpr (!keyed) return infinity;
+      return stack->key_at(at);
     }
   };
 

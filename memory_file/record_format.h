@@ -41,6 +41,10 @@ inline constexpr double first_key = key_step;
 // Deepest link count at which every node is still read back in place.
 inline constexpr unsigned deepest_safe_link = 33;
 
+// The three links a record can go to from the node it hangs from, in the
+// order a reader tests their keys.
+enum class link_kind : unsigned char { sibling, next, reply };
+
 inline constexpr double next_key(double k) { return k * 3.0; }
 inline constexpr double sibling_key(double k) {
   const double product = k * 3.0;

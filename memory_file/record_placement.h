@@ -7,9 +7,13 @@
 // expectations; one that fits nowhere up to the top ends the reading, and the
 // records after it are ignored.
 //
-// Pending nodes live on an explicit stack (pending_stack.h), so files of any
-// shape are read without deep calls. After its reply test a node has nothing
-// left to test, so its reply takes over its place on the stack.
+// Pending nodes live on an explicit stack, so files of any shape are read
+// without deep calls. Its top is always the node of the record just read,
+// which has made none of its tests; its three are made at once. A node whose
+// sibling or next test passes waits below the nodes of that subtree for its
+// remaining tests (waiting_tests.h), which a lookahead handed back meets
+// there. After its reply test a node has nothing left to test, so its reply
+// takes over its place on the stack.
 //
 // The reader (and through it the tool) and the out-of-place count place
 // records by their keys with this one template, so the count agrees with
@@ -17,16 +21,14 @@
 #ifndef SAMTAL_MEMORY_FILE_RECORD_PLACEMENT_H
 #define SAMTAL_MEMORY_FILE_RECORD_PLACEMENT_H
 
-#include <bit>
-#include <cstdint>
+#include <algorithm>
+#include <cstddef>
 
-#include "memory_file/pending_stack.h"
 #include "memory_file/record_format.h"
+#include "memory_file/waiting_tests.h"
 #include "store/node.h"
 
 namespace samtal {
-
-enum class link_kind : unsigned char { sibling, next, reply };
 
 inline double derived_key(double key, link_kind kind) {
   switch (kind) {
@@ -54,107 +56,122 @@ struct entered_record {
   double lookahead;
 };
 
-// A pending node of place_records: what enter made of it and how many of
-// the sibling, next and reply tests it has made; for a placing whose pending
-// nodes can repeat, also how many more equal ones (of the same key) lie on
-// the stack under it.
-template <bool repeats>
-struct pending_node {
+// The top of a placing's stack, kept in variables of its own: the node of
+// the record just read, its key, and the key that follows it.
+struct stack_top {
   node_ref made;
-  unsigned char tested;
+  double key;
+  double lookahead;
 };
 
-template <>
-struct pending_node<true> {
-  node_ref made;
-  unsigned char tested;
-  std::uint16_t more;  // a longer run takes more entries
+// Places the record that top.lookahead announces; false when the reading
+// ends, with top.lookahead the key that no test took, or 0.0. At hand: the
+// record and room for it near the stack's bottom are at hand
+// (place.records_ready(), below.room_ready()), so that no step calls out.
+template <bool at_hand, class Place, class Below>
+[[gnu::always_inline]] inline bool place_next(Place& place, Below& below, stack_top& top) {
+  const double lookahead = top.lookahead;
+  typename Place::place_type at;
+  if (lookahead == sibling_key(top.key)) {
+    below.template push<at_hand>(top.made, link_kind::sibling, top.key);
+    at = place.child(top.made, link_kind::sibling);
+  } else if (lookahead == next_key(top.key)) {
+    below.template push<at_hand>(top.made, link_kind::next, top.key);
+    at = place.child(top.made, link_kind::next);
+  } else if (lookahead == reply_key(top.key)) {
+    at = place.child(top.made, link_kind::reply);
+  } else {
+    // Handed back to the nodes below.
+    const taken_test taken = below.template take<at_hand>(lookahead);
+    if (!taken.found) return false;
+    at = place.child(taken.made, taken.kind);
+  }
+  entered_record record;
+  if constexpr (at_hand) {
+    record = place.enter_ready(at);
+  } else {
+    record = place.enter(at);
+  }
+  if (!record.more) {
+    top = {record.made, lookahead, 0.0};
+    return false;
+  }
+  top = {record.made, lookahead, record.lookahead};
+  return true;
+}
+
+template <class Place, class Below>
+struct ready_run {
+  Place place;
+  Below below;
+  stack_top top;
+  bool ended;  // the reading ended
 };
+
+// Places records for as long as they are at hand. A function of its own,
+// which takes the placing and gives it back by value, so that all it works
+// with stays in registers. A step takes one record and adds at most one
+// node to the stack.
+template <class Place, class Below>
+[[gnu::noinline]] ready_run<Place, Below> place_ready_records(Place place, Below below,
+                                                               stack_top top) {
+  for (;;) {
+    std::size_t steps = std::min(place.records_ready(), below.room_ready());
+    if (steps == 0) return {place, below, top, false};
+    do {
+      if (!place_next<true>(place, below, top)) return {place, below, top, true};
+    } while (--steps != 0);
+  }
+}
 
 // Places the record announced by `key` at `root` and everything that
-// follows it. The caller's `place` does the reading:
+// follows it, with the nodes that wait below kept by the caller, who can go
+// on from where the reading ended: `below` as it was left, and `top` the
+// last record taken (what enter made of it, no_node if nothing, and its
+// key). The caller's `place` does the reading:
 //   entered_record place.enter(Place::place_type at)
 //     takes the announced record at `at`, and reads the key after it;
 //   Place::place_type place.child(node_ref made, link_kind kind)
 //     where the sibling, next or reply of what enter made goes;
 //   static constexpr bool Place::places_repeat
 //     whether enter can make the same thing of many records (then a run of
-//     equal pending nodes takes one entry of the stack).
+//     equal pending nodes takes one entry of the stack);
+// and, for a placing that holds records ahead (a block's bytes and nodes
+// taken for them), which is copied to place them:
+//   std::size_t place.records_ready() const
+//     how many records enter can take from what it holds;
+//   entered_record place.enter_ready(Place::place_type at)
+//     enter, for those records, with no call out.
 // Returns the first lookahead that no test took, or 0.0 when the reading
 // ended (which no expectation ever equals).
-template <class Place>
-double place_records(typename Place::place_type root, double key, Place& place) {
-  // The pending nodes and their keys. The top one is kept in variables of
-  // its own, the others on the stack.
-  constexpr bool repeats = Place::places_repeat;
-  using pending = pending_node<repeats>;
-  pending_stack<pending> memory;
-  auto below = memory.start();
-  const auto push_below = [&below](const pending& node, double node_key) {
-    if constexpr (repeats) {
-      if (!below.empty() && below.top().made == node.made &&
-          below.top().tested == node.tested && below.top().more != 0xFFFF &&
-          std::bit_cast<std::uint64_t>(below.top_key()) ==
-              std::bit_cast<std::uint64_t>(node_key)) {
-        ++below.top().more;
-        return;
+template <class Place, class Below>
+double place_records_from(typename Place::place_type root, double key, Place& place,
+                          Below& below, stack_top& top) {
+  const entered_record record = place.enter(root);
+  top = {record.made, key, 0.0};
+  if (!record.more) return 0.0;
+  top.lookahead = record.lookahead;
+  for (;;) {
+    if constexpr (requires { place.enter_ready(root); }) {
+      if (place.records_ready() != 0 && below.room_ready() != 0) {
+        const auto run = place_ready_records(place, below, top);
+        place = run.place;
+        below = run.below;
+        top = run.top;
+        if (run.ended) return top.lookahead;
       }
     }
-    below.push(node, node_key);
-  };
-  entered_record record = place.enter(root);
-  if (!record.more) return 0.0;
-  pending top{};
-  top.made = record.made;
-  double top_key = key;
-  for (;;) {
-    const double lookahead = record.lookahead;
-    // The tests not yet made, in order; each calls `child` with its own
-    // kind, so that the kind is known where the call is inlined.
-    const node_ref parent = top.made;
-    switch (top.tested) {
-      case 0:
-        if (lookahead == sibling_key(top_key)) {
-          top.tested = 1;
-          push_below(top, top_key);
-          record = place.enter(place.child(parent, link_kind::sibling));
-          break;
-        }
-        [[fallthrough]];
-      case 1:
-        if (lookahead == next_key(top_key)) {
-          top.tested = 2;
-          push_below(top, top_key);
-          record = place.enter(place.child(parent, link_kind::next));
-          break;
-        }
-        [[fallthrough]];
-      default:
-        if (lookahead == reply_key(top_key)) {
-          // After its reply test a node has nothing left to test: its reply
-          // takes its place.
-          record = place.enter(place.child(parent, link_kind::reply));
-          break;
-        }
-        // Handed back to the node below.
-        if (below.empty()) return lookahead;
-        top = below.top();
-        top_key = below.top_key();
-        if constexpr (repeats) {
-          if (top.more != 0) {
-            --below.top().more;
-            top.more = 0;
-            continue;
-          }
-        }
-        below.pop();
-        continue;
-    }
-    if (!record.more) return 0.0;
-    top = pending{};
-    top.made = record.made;
-    top_key = lookahead;
+    if (!place_next<false>(place, below, top)) return top.lookahead;
   }
+}
+
+// place_records_from with a stack of its own.
+template <class Place>
+double place_records(typename Place::place_type root, double key, Place& place) {
+  waiting_tests<Place::places_repeat> waiting;
+  auto below = waiting.start();
+  stack_top top;
+  return place_records_from(root, key, place, below, top);
 }
 
 }  // namespace samtal

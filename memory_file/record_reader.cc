@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "memory_file/record_cursors.h"
 #include "memory_file/record_format.h"
 #include "memory_file/record_placement.h"
 #include "memory_file/shape_placement.h"
@@ -17,122 +18,6 @@ bool refill(record_reader& reader) {
   reader.pos = 0;
   return true;
 }
-
-// Where a placing stands in the reader's input: the unread bytes of its
-// block, and the nodes taken ahead for the records in it. A placing keeps it
-// in a variable of its own, apart from the reader, so that it can stay in
-// registers while the nodes are written; `reader.pos` is brought up to date
-// at the end of a block and of the placing.
-struct input_cursor {
-  record_reader& reader;
-  const unsigned char* next;  // the next unread byte of the block
-  const unsigned char* end;   // the end of what the block holds
-  node_ref next_node = no_node;  // the next of the nodes taken ahead
-  node_ref nodes_end = no_node;
-
-  explicit input_cursor(record_reader& r)
-      : reader(r), next(r.data + r.pos), end(r.data + r.size) {}
-
-  // The next node, taken ahead with the others the block's records need;
-  // no_node when none can be had.
-  node_ref take_node() {
-    if (next_node == nodes_end) {
-      constexpr std::uint64_t most_ahead = std::uint64_t{1} << 16;
-      const auto whole = static_cast<std::uint64_t>(end - next) / record_size;
-      std::uint64_t taken = 0;
-      const node_ref first = new_nodes(std::min(whole + 1, most_ahead), taken);
-      if (first == no_node) return no_node;
-      next_node = first;
-      nodes_end = static_cast<node_ref>(first + taken);
-    }
-    return next_node++;
-  }
-
-  bool whole_record_left() const { return end - next >= std::ptrdiff_t{record_size}; }
-
-  // Reads up to `count` bytes through the reader, past the block's end.
-  std::size_t read_across(void* out, std::size_t count) {
-    reader.pos = static_cast<std::size_t>(next - reader.data);
-    const std::size_t n = read_bytes(reader, out, count);
-    next = reader.data + reader.pos;
-    end = reader.data + reader.size;
-    return n;
-  }
-
-  // Brings the reader up to date and hands the nodes taken ahead and not
-  // used out again.
-  void finish() {
-    reader.pos = static_cast<std::size_t>(next - reader.data);
-    if (next_node != nodes_end) return_untouched_nodes(next_node);
-  }
-};
-
-// Placing records by their keys, building a node for each.
-struct key_placement {
-  using place_type = link*;  // the empty link a record goes to
-  static constexpr bool places_repeat = false;  // a node a record
-
-  input_cursor input;
-
-  // Takes the record just announced at the empty link `at` and reads the
-  // key after it.
-  entered_record enter(link* at) {
-    const node_ref made = input.take_node();
-    if (made == no_node) return {made, false, 0.0};
-    node* n = node_arena + made;
-    *at = made;
-    double lookahead;
-    if (input.whole_record_left()) {
-      // The common case: the text and the next key are both in the block.
-      std::memcpy(n->text, input.next, node_text_size);
-      lookahead = decode_key(input.next + node_text_size);
-      input.next += record_size;
-    } else {
-      input.read_across(n->text, node_text_size);
-      unsigned char key[key_size];
-      if (input.read_across(key, key_size) != key_size) return {made, false, 0.0};
-      lookahead = decode_key(key);
-    }
-    return {made, is_lookahead_key(lookahead), lookahead};
-  }
-
-  static link* child(node_ref made, link_kind kind) {
-    return child_link(node_arena[made], kind);
-  }
-};
-
-// Placing records by a shape, building a node for each, and checking each
-// record's key against the one its place gives it: one pass over the
-// records does both.
-struct shape_placement {
-  static constexpr bool checks_keys = true;
-  input_cursor input;
-  std::uint64_t entered = 0;  // records taken, the one whose key failed too
-
-  // Takes the next record at the empty link `at`, where its key must be
-  // `key`.
-  bool enter(link* at, double key) {
-    ++entered;
-    unsigned char bytes[record_size];
-    const unsigned char* record = bytes;
-    if (input.whole_record_left()) {
-      record = input.next;
-      input.next += record_size;
-    } else if (input.read_across(bytes, record_size) != record_size) {
-      return false;
-    }
-    if (decode_key(record) != key) return false;
-    const node_ref made = input.take_node();
-    if (made == no_node) return false;
-    std::memcpy(node_arena[made].text, record + key_size, node_text_size);
-    *at = made;
-    return true;
-  }
-
-  static link* child(link* parent, link_kind kind) {
-    return child_link(node_arena[*parent], kind);
-  }
-};
 
 }  // namespace
 

@@ -2,11 +2,21 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstring>
+#include <deque>
 #include <limits>
+#include <random>
 #include <string>
+#include <utility>
+#include <vector>
 
+#include "memory_file/out_of_place.h"
+#include "memory_file/reading_in_parts.h"
 #include "memory_file/record_format.h"
+#include "memory_file/trailer_format.h"
 #include "tests/memory_file_fixtures.h"
 #include "tests/test_memory.h"
 
@@ -17,6 +27,57 @@ using testing::describe;
 using testing::load_from_bytes;
 using testing::record;
 using testing::saved_bytes;
+
+// The reader's rules as they read, by recursion: a node, its text, the
+// lookahead, then the sibling, next and reply tests in that order, each on
+// whatever the test before it left.
+struct rule_node {
+  std::string text;
+  int sibling = -1, next = -1, reply = -1;
+};
+
+struct rule_reader {
+  const std::string& bytes;
+  std::size_t pos = 0;
+  std::deque<rule_node> nodes;
+
+  double read_node(int& link, double x) {
+    link = static_cast<int>(nodes.size());
+    rule_node& n = nodes.emplace_back();
+    // A record cut short keeps the text bytes there are, then NULs.
+    n.text = bytes.substr(std::min(pos, bytes.size()), node_text_size);
+    n.text.resize(node_text_size, '\0');
+    pos += node_text_size;
+    if (pos + key_size > bytes.size()) return 0.0;
+    double lookahead;
+    std::memcpy(&lookahead, bytes.data() + pos, key_size);
+    pos += key_size;
+    if (!(lookahead >= 1e-6)) return 0.0;
+    if (lookahead == sibling_key(x)) lookahead = read_node(n.sibling, lookahead);
+    if (lookahead == next_key(x)) lookahead = read_node(n.next, lookahead);
+    if (lookahead == reply_key(x)) lookahead = read_node(n.reply, lookahead);
+    return lookahead;
+  }
+};
+
+// Whether the loaded tree at `first` is the rules' tree at `root`, node for
+// node and text for text.
+bool same_tree(node_ref first, const std::deque<rule_node>& nodes, int root) {
+  std::vector<std::pair<node_ref, int>> pending{{first, root}};
+  while (!pending.empty()) {
+    const auto [ours, theirs] = pending.back();
+    pending.pop_back();
+    if ((ours == no_node) != (theirs < 0)) return false;
+    if (ours == no_node) continue;
+    const node& n = *node_at(ours);
+    const rule_node& m = nodes[static_cast<std::size_t>(theirs)];
+    if (std::string(n.text, node_text_size) != m.text) return false;
+    pending.emplace_back(n.sibling, m.sibling);
+    pending.emplace_back(n.next, m.next);
+    pending.emplace_back(n.reply, m.reply);
+  }
+  return true;
+}
 
 class record_reader_test : public ::testing::Test {
  protected:
@@ -93,6 +154,148 @@ TEST_F(record_reader_test, two_million_infinite_keys_load_as_one_list) {
   EXPECT_EQ(loaded, static_cast<std::size_t>(count));
   EXPECT_EQ(saved_bytes(memory_root).size(),
             static_cast<std::size_t>(count) * record_size);
+}
+
+// Files of random records whose keys hang from records some way back, so
+// that lookaheads are handed back over many pending nodes, meet tests
+// already made, coincide beyond the format's limit, run to infinity, or fit
+// nowhere; and runs deeper than the reader keeps keys side by side for. The
+// reader places every record as the rules do, and gives back the same
+// lookahead.
+TEST_F(record_reader_test, every_record_goes_where_the_rules_put_it) {
+  std::mt19937 random(11);
+  const double inf = std::numeric_limits<double>::infinity();
+  const auto derived = [](double key, int kind) {
+    return kind == 0 ? sibling_key(key) : kind == 1 ? next_key(key) : reply_key(key);
+  };
+  for (int round = 0; round < 300; ++round) {
+    // Other first keys are read all the same; from the large ones the keys
+    // of different links coincide at once.
+    const double first_keys[] = {first_key, 0.25, 3e9, 1e15, first_key};
+    std::vector<double> keys{first_keys[round % 5]};
+    // Some rounds first go 5,000 links deep by one kind of link.
+    if (round % 10 == 1) {
+      for (int i = 0; i < 5000; ++i) keys.push_back(derived(keys.back(), round % 3));
+    }
+    const int records = 50 + static_cast<int>(random() % 2000);
+    while (static_cast<int>(keys.size()) < records) {
+      const unsigned pick = random() % 1000;
+      double key;
+      if (pick < 5) {
+        key = inf;
+      } else if (pick < 7) {
+        key = 1.0 + pick;  // fits nowhere, most likely
+      } else if (pick < 30) {
+        // A key from anywhere before, past any number of pending nodes.
+        key = derived(keys[random() % keys.size()], static_cast<int>(random() % 3));
+      } else {
+        // A key some way back, more often a near one.
+        std::size_t back = 0;
+        while (back + 1 < keys.size() && random() % 3 != 0) back += 1 + random() % 4;
+        if (back >= keys.size()) back = keys.size() - 1;
+        key = derived(keys[keys.size() - 1 - back], static_cast<int>(random() % 3));
+      }
+      keys.push_back(key);
+    }
+    std::string bytes;
+    for (std::size_t i = 0; i < keys.size(); ++i) {
+      bytes += record(keys[i], std::to_string(i % 100000));
+    }
+    // Some files end in a record cut short, or in part of a key.
+    if (round % 7 == 3) bytes += record(derived(keys.back(), 1), "cut").substr(0, 10);
+    if (round % 7 == 5) bytes += record(derived(keys.back(), 2), "cut").substr(0, 5);
+
+    rule_reader rules{bytes, 0, {}};
+    int root = -1;
+    rules.pos = key_size;
+    const double rules_left = rules.read_node(root, keys[0]);
+
+    testing::forget_memory();
+    std::uint64_t mark = next_node_number();
+    record_reader reader = memory_reader(bytes.data(), bytes.size());
+    double key = 0.0;
+    ASSERT_TRUE(read_key(reader, key));
+    const double left = read_node(reader, &memory_root, key);
+    EXPECT_TRUE(same_tree(memory_root, rules.nodes, root)) << "round " << round;
+    EXPECT_EQ(std::bit_cast<std::uint64_t>(left), std::bit_cast<std::uint64_t>(rules_left))
+        << "round " << round;
+    const std::uint64_t nodes_used = next_node_number() - mark;
+
+    // Read in parts (two to four), the same nodes, links and result,
+    // and every node not used handed out again.
+    testing::forget_memory();
+    mark = next_node_number();
+    reader = memory_reader(bytes.data(), bytes.size());
+    ASSERT_TRUE(read_key(reader, key));
+    const double split_left = read_records(reader, &memory_root, key, 2);
+    EXPECT_TRUE(same_tree(memory_root, rules.nodes, root)) << "round " << round;
+    EXPECT_EQ(std::bit_cast<std::uint64_t>(split_left), std::bit_cast<std::uint64_t>(rules_left))
+        << "round " << round;
+    EXPECT_EQ(next_node_number() - mark, nodes_used) << "round " << round;
+  }
+}
+
+// Random trees beyond the format's limit, read by their shape and by their
+// keys, each as one and in parts (two to four): the same tree; and with one record's key spoilt,
+// the same verdict on the same record, and every node handed out again.
+TEST_F(record_reader_test, a_memory_read_in_parts_is_the_memory_read_as_one) {
+  std::mt19937 random(23);
+  for (int round = 0; round < 200; ++round) {
+    testing::forget_memory();
+    testing::build_random_tree(random, 20 + static_cast<int>(random() % 3000), 60);
+    const std::string expected = describe(memory_root);
+    std::string bytes = testing::record_bytes(memory_root);
+    const std::uint64_t records = bytes.size() / record_size;
+    std::vector<unsigned char> shape(shape_size(records));
+    count_records_out_of_place(memory_root, first_key, shape.data());
+    const bool spoilt = round % 3 == 2;
+    const std::uint64_t spoilt_record = random() % records;
+    if (spoilt) bytes[spoilt_record * record_size] ^= 1;
+
+    std::uint64_t results[2][3];  // placed, failed record, nodes used; for each reading
+    for (const std::uint64_t split : {records + 1, std::uint64_t{2}}) {
+      testing::forget_memory();
+      const std::uint64_t mark = next_node_number();
+      record_reader reader = memory_reader(bytes.data(), bytes.size());
+      link built = no_node;
+      std::uint64_t failed = 0;
+      const bool placed =
+          read_shaped_records(reader, &built, first_key, shape.data(), records, failed, split);
+      if (placed) {
+        memory_root = built;
+        EXPECT_EQ(describe(memory_root), expected) << "round " << round;
+      }
+      auto& result = results[split == 2 ? 1 : 0];
+      result[0] = placed;
+      result[1] = placed ? 0 : failed;
+      result[2] = next_node_number() - mark;
+    }
+    // By their keys alone, as one and in parts: the same memory (beyond the
+    // format's limit not this one, but the same for both).
+    std::string by_keys[2];
+    std::uint64_t nodes_by_keys[2];
+    for (const std::uint64_t split : {records + 1, std::uint64_t{2}}) {
+      testing::forget_memory();
+      const std::uint64_t mark = next_node_number();
+      record_reader reader = memory_reader(bytes.data(), bytes.size());
+      double key = 0.0;
+      ASSERT_TRUE(read_key(reader, key));
+      read_records(reader, &memory_root, key, split);
+      by_keys[split == 2 ? 1 : 0] = describe(memory_root);
+      nodes_by_keys[split == 2 ? 1 : 0] = next_node_number() - mark;
+    }
+    EXPECT_EQ(by_keys[1], by_keys[0]) << "round " << round;
+    EXPECT_EQ(nodes_by_keys[1], nodes_by_keys[0]) << "round " << round;
+
+    EXPECT_EQ(results[0][0], spoilt ? 0u : 1u) << "round " << round;
+    EXPECT_EQ(results[1][0], results[0][0]) << "round " << round;
+    EXPECT_EQ(results[1][1], results[0][1]) << "round " << round;
+    if (spoilt) {
+      EXPECT_EQ(results[0][1], spoilt_record) << "round " << round;
+    } else {
+      EXPECT_EQ(results[1][2], results[0][2]) << "round " << round;
+    }
+  }
 }
 
 }  // namespace

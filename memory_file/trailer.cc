@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "memory_file/reading_in_parts.h"
 #include "memory_file/record_format.h"
 #include "memory_file/shape_placement.h"
 #include "memory_file/trailer_format.h"
@@ -17,14 +18,6 @@ std::uint32_t shape_checksum(const unsigned char* shape, std::uint64_t size) {
   return static_cast<std::uint32_t>(
       ::crc32_z(::crc32_z(0, nullptr, 0), shape, static_cast<z_size_t>(size)));
 }
-
-// The shape alone: whether it uses exactly its number of records.
-struct structure_check {
-  static constexpr bool checks_keys = false;
-  struct frame {};
-  static bool enter(frame, double) { return true; }
-  static frame child(frame, link_kind) { return {}; }
-};
 
 // Back to the input's first byte; where that cannot be done, the input reads
 // as empty from here on.
@@ -64,8 +57,7 @@ trailer_fault first_failed_check(record_reader& reader, std::uint64_t size,
   if (used_bits != 0 && (shape.back() >> used_bits) != 0) {
     return trailer_fault::unused_bits;
   }
-  structure_check structure;
-  if (!place_by_shape(shape.data(), n, structure_check::frame{}, 0.0, structure)) {
+  if (!shape_uses_exactly(shape.data(), n)) {
     return trailer_fault::shape;
   }
 
@@ -99,7 +91,7 @@ bool read_by_trailer(record_reader& reader, link* at, file_trailer& trailer) {
   trailer.fault = first_failed_check(reader, size, footer, trailer);
   if (trailer.fault == trailer_fault::none) {
     go_back_to_start(reader);
-    if (!read_shaped_nodes(reader, at, trailer.first_key, trailer.shape.data(),
+    if (!read_shaped_records(reader, at, trailer.first_key, trailer.shape.data(),
                            trailer.records, trailer.faulty_record)) {
       trailer.fault = trailer_fault::key;
     }

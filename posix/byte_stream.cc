@@ -4,6 +4,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+
 #include "posix/disk.h"
 #include "posix/file_io.h"
 
@@ -57,6 +59,36 @@ bool file_size(const byte_source& source, std::uint64_t& size) {
   return true;
 }
 
+// A part of a file: `offset` is where the next read starts, `end` where the
+// part ends.
+bool next_in_file_part(byte_source& source, const unsigned char*& data, std::size_t& size) {
+  if (source.offset >= source.end) return false;
+  std::vector<unsigned char>& block = source.block;
+  if (block.empty()) {
+    block.resize(static_cast<std::size_t>(
+        std::min<std::uint64_t>(io_block_size, source.end - source.offset)));
+  }
+  const auto wanted = static_cast<std::size_t>(
+      std::min<std::uint64_t>(block.size(), source.end - source.offset));
+  const ssize_t n = current_disk().read_at(source.fd, block.data(), wanted,
+                                           static_cast<off_t>(source.offset));
+  if (n <= 0) return false;
+  data = block.data();
+  size = static_cast<std::size_t>(n);
+  source.offset += size;
+  return true;
+}
+
+bool seek_in_file_part(byte_source& source, std::uint64_t offset) {
+  source.offset = source.begin + offset;
+  return true;
+}
+
+bool file_part_size(const byte_source& source, std::uint64_t& size) {
+  size = source.end - source.begin;
+  return true;
+}
+
 bool write_to_file(const byte_sink& sink, std::vector<unsigned char>& bytes) {
   const bool written = write_all(current_disk(), sink.fd, bytes.data(), bytes.size());
   bytes.clear();
@@ -84,6 +116,21 @@ byte_source file_source(int fd) {
   source.seek = seek_in_file;
   source.size = file_size;
   source.fd = fd;
+  return source;
+}
+
+byte_source part_of_source(const byte_source& whole, std::uint64_t begin, std::uint64_t end) {
+  if (whole.fd < 0) {
+    return memory_source(whole.bytes + begin, static_cast<std::size_t>(end - begin));
+  }
+  byte_source source;
+  source.next = next_in_file_part;
+  source.seek = seek_in_file_part;
+  source.size = file_part_size;
+  source.fd = whole.fd;
+  source.begin = begin;
+  source.offset = begin;
+  source.end = end;
   return source;
 }
 

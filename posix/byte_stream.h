@@ -32,6 +32,7 @@ struct byte_source {
   std::uint64_t count = 0;               // how many bytes it holds
   std::uint64_t offset = 0;              // the next one to hand out
   int fd = -1;                           // a file: where it is read
+  std::uint64_t begin = 0, end = 0;      // a part of a file: where it lies
   std::vector<unsigned char> block;      // what was read last
   bool block_filled = false;             // the last read filled the block
 };
@@ -43,6 +44,12 @@ byte_source memory_source(const void* data, std::size_t size);
 // and double, up to io_block_size, each time a read fills one: a small file
 // costs a small block and a large one is read in large blocks.
 byte_source file_source(int fd);
+
+// Bytes `begin` to `end` of what `whole` holds in memory, or of the regular
+// file it reads (read from there on without moving the file's own offset, so
+// that parts of one file can be read side by side); `whole` must know its
+// size (`size`), and `end` be at most that.
+byte_source part_of_source(const byte_source& whole, std::uint64_t begin, std::uint64_t end);
 
 struct byte_sink {
   // Hands on the bytes gathered in `bytes`, leaving in it those still to be

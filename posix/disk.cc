@@ -19,6 +19,10 @@ ssize_t read(int fd, void* data, std::size_t size) {
   return retry_interrupted([&] { return ::read(fd, data, size); });
 }
 
+ssize_t read_at(int fd, void* data, std::size_t size, off_t offset) {
+  return retry_interrupted([&] { return ::pread(fd, data, size, offset); });
+}
+
 ssize_t write(int fd, const void* data, std::size_t size) {
   return retry_interrupted([&] { return ::write(fd, data, size); });
 }
@@ -45,8 +49,8 @@ const disk* in_use = &system_disk;
 
 }  // namespace
 
-const disk system_disk = {open_at,   read,    write,   fsync,
-                          close, rename_at, link_at, unlink_at};
+const disk system_disk = {open_at, read,      read_at, write,    fsync,
+                          close,   rename_at, link_at, unlink_at};
 
 const disk& current_disk() { return *in_use; }
 

@@ -15,6 +15,9 @@ namespace samtal {
 struct disk {
   int (*open_at)(int folder, const char* name, int flags, mode_t mode);
   ssize_t (*read)(int fd, void* data, std::size_t size);
+  // From `offset` on, leaving the descriptor's own offset alone, so that two
+  // readers can read one file side by side.
+  ssize_t (*read_at)(int fd, void* data, std::size_t size, off_t offset);
   ssize_t (*write)(int fd, const void* data, std::size_t size);
   int (*fsync)(int fd);
   int (*close)(int fd);

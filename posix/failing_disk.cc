@@ -29,6 +29,10 @@ ssize_t read(int fd, void* data, std::size_t size) {
   return fails(disk_call::read) ? -1 : system_disk.read(fd, data, size);
 }
 
+ssize_t read_at(int fd, void* data, std::size_t size, off_t offset) {
+  return fails(disk_call::read_at) ? -1 : system_disk.read_at(fd, data, size, offset);
+}
+
 ssize_t write(int fd, const void* data, std::size_t size) {
   return fails(disk_call::write) ? -1 : system_disk.write(fd, data, size);
 }
@@ -55,7 +59,8 @@ int unlink_at(int folder, const char* name) {
   return fails(disk_call::unlink_at) ? -1 : system_disk.unlink_at(folder, name);
 }
 
-const disk failing = {open_at, read, write, fsync, close, rename_at, link_at, unlink_at};
+const disk failing = {open_at, read,      read_at, write,    fsync,
+                      close,   rename_at, link_at, unlink_at};
 
 }  // namespace
 

@@ -12,9 +12,9 @@
 namespace samtal {
 
 enum class disk_call : unsigned char {
-  open_at, read, write, fsync, close, rename_at, link_at, unlink_at,
+  open_at, read, read_at, write, fsync, close, rename_at, link_at, unlink_at,
 };
-inline constexpr int disk_call_kinds = 8;
+inline constexpr int disk_call_kinds = 9;
 
 struct disk_fault {
   disk_call call = disk_call::open_at;
