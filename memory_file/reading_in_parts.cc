@@ -158,15 +158,15 @@ void place_part(key_part& part) {
   part.next_node = place.input.next_node;
 }
 
-// How many roots a later part of `records` records places before it gives
-// up: a part of many small trees, each of which hangs from the nodes before
-// it (the sentences of a long list, after the list itself), gains nothing
-// from being read apart, and its roots would cost memory; the reading of the
-// whole then goes on from there. A small reading (split for a test) gives
-// up after a handful, or none.
-std::size_t most_roots_of(std::uint64_t records) {
+// How many roots a later part of `part_records` records, of a reading of
+// `records`, places before it gives up: a part of many small trees, each of
+// which hangs from the nodes before it (the sentences of a long list, after
+// the list itself), gains nothing from being read apart, and its roots would
+// cost memory; the reading of the whole then goes on from there. A small
+// reading (split for a test) gives up after a handful, or never.
+std::size_t most_roots_of(std::uint64_t part_records, std::uint64_t records) {
   if (!worth_threads(records)) return records % 4 == 0 ? 1 + records % 7 : records;
-  return static_cast<std::size_t>(std::max<std::uint64_t>(64, records / 64));
+  return static_cast<std::size_t>(std::max<std::uint64_t>(64, part_records / 64));
 }
 
 // Zero-fills again the nodes from `from` on that parts `j` on wrote to.
@@ -271,7 +271,7 @@ double read_records(record_reader& reader, link* at, double key, std::uint64_t l
                                         j + 1 == count ? size : end * record_size);
     part.first_node = static_cast<node_ref>(first + start);
     part.nodes_end = static_cast<node_ref>(first + end);
-    part.most_roots = most_roots_of(worth_threads(records) ? end - start : records);
+    part.most_roots = most_roots_of(end - start, records);
   }
 
   key_part& first_part = parts[0];
@@ -383,8 +383,7 @@ bool read_shaped_in_parts(record_reader& reader, link* at, double key,
     part.shape = shape;
     part.first_node = static_cast<node_ref>(first + part.first_record);
     part.nodes_end = static_cast<node_ref>(first + part.end_record);
-    part.most_roots =
-        most_roots_of(worth_threads(records) ? part.end_record - part.first_record : records);
+    part.most_roots = most_roots_of(part.end_record - part.first_record, records);
   }
 
   shaped_part& first_part = parts[0];
