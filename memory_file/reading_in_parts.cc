@@ -1,5 +1,6 @@
 #include "memory_file/reading_in_parts.h"
 
+#include <sched.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -46,14 +47,23 @@ inline constexpr unsigned most_parts = 4;
 // small one (split for a test) reads its parts one after the other.
 bool worth_threads(std::uint64_t records) { return records >= records_worth_splitting; }
 
+// The processors this process may run on.
+unsigned processors_to_run_on() {
+  cpu_set_t allowed;
+  if (::sched_getaffinity(0, sizeof allowed, &allowed) == 0) {
+    return static_cast<unsigned>(CPU_COUNT(&allowed));
+  }
+  const long online = ::sysconf(_SC_NPROCESSORS_ONLN);
+  return online > 0 ? static_cast<unsigned>(online) : 1;
+}
+
 // How many parts `records` records are read in.
 unsigned part_count(std::uint64_t records, std::uint64_t least_to_split) {
   if (records < least_to_split || records < 2) return 1;
   if (!worth_threads(records)) {
     return static_cast<unsigned>(std::min<std::uint64_t>(2 + records % 3, records));
   }
-  const long processors = ::sysconf(_SC_NPROCESSORS_ONLN);
-  return static_cast<unsigned>(std::clamp<long>(processors, 1, most_parts));
+  return std::clamp(processors_to_run_on(), 1u, most_parts);
 }
 
 // The first record of part `j` of `parts`.
