@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <memory>
 #include <new>
 #include <vector>
 
@@ -271,7 +272,9 @@ double read_records(record_reader& reader, link* at, double key, std::uint64_t l
     return_untouched_nodes(first);
     return read_node(reader, at, key);
   }
-  key_part parts[most_parts];
+  // Only as many as are used: each holds the stacks of a placing.
+  const std::unique_ptr<key_part[]> owned(new key_part[count]);
+  key_part* const parts = owned.get();
   for (unsigned j = 0; j < count; ++j) {
     key_part& part = parts[j];
     const std::uint64_t start = part_start(records, count, j);
@@ -383,7 +386,8 @@ void place_part(shaped_part& part) {
 bool read_shaped_in_parts(record_reader& reader, link* at, double key,
                           const unsigned char* shape, std::uint64_t records, node_ref first,
                           unsigned count, std::uint64_t& failed_record, bool& out_of_memory) {
-  shaped_part parts[most_parts];
+  const std::unique_ptr<shaped_part[]> owned(new shaped_part[count]);
+  shaped_part* const parts = owned.get();
   for (unsigned j = 0; j < count; ++j) {
     shaped_part& part = parts[j];
     part.first_record = part_start(records, count, j);

@@ -105,15 +105,15 @@ void announce_links(const unsigned char* shape, std::uint64_t i,
 }
 
 // Takes the next record by the shape: the `i`th, at the link on top of
-// `waiting`, and puts the links its bits announce on top, reply first so
-// that the sibling is taken next; false when the placing ends there. At
+// `waiting` (which the caller has seen is not empty), and puts the links its
+// bits announce on top, reply first so that the sibling is taken next; false
+// when the placing ends there. At
 // hand: the record is at hand (place.records_ready()) and the stack has
 // room for its links near its bottom, so that nothing calls out.
 template <bool at_hand, class Place, class Waiting>
 [[gnu::always_inline]] inline bool place_shaped_next(const unsigned char* shape,
                                                      std::uint64_t i, Waiting& waiting,
                                                      Place& place) {
-  if (waiting.empty()) return false;
   const auto at = waiting.top();
   const double at_key = waiting.top_key();
   waiting.pop();
