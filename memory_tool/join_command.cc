@@ -1,0 +1,28 @@
+// förena: memories joined sentence by sentence into one file.
+#include <string>
+
+#include "memory_file/loaded_file.h"
+#include "memory_file/memory_file.h"
+#include "memory_tool/memory_union.h"
+#include "memory_tool/tool_call.h"
+#include "memory_tool/tool_messages.h"
+
+namespace samtal {
+
+// Every operand but the last is an input; the last is the file written.
+int join_command(const tool_call& call) {
+  const std::vector<std::string>& operands = call.operands;
+  if (operands.size() < 2) {
+    return usage_error(in_locale(call.command + " tar en eller flera filer och filen att skriva"));
+  }
+  const std::string& name = operands.back();
+  link joined = no_node;
+  for (std::size_t i = 0; i + 1 < operands.size(); ++i) {
+    link input = no_node;
+    if (!load_tree(operands[i], &input)) return cannot_read_memory(operands[i]);
+    join_tree(&joined, input);
+  }
+  return written_whole(name, write_memory_file(name, joined)) ? status_ok : status_failed;
+}
+
+}  // namespace samtal
