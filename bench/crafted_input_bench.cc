@@ -15,7 +15,8 @@
 #include <vector>
 
 #include "bench/bench_files.h"
-#include "memory_file/memory_file.h"
+#include "memory_file/memory_load.h"
+#include "saving/memory_save.h"
 #include "memory_file/record_format.h"
 #include "store/list_index.h"
 #include "store/node.h"
@@ -102,11 +103,9 @@ std::string list_file() {
 }
 
 bool load_times(const std::string& file, std::int64_t times) {
-  std::string messages;
   for (std::int64_t k = 0; k < times; ++k) {
     std::string name = file;
-    messages.clear();
-    if (load_memory(name, messages) != 1) return false;
+    if (!load_memory(name).opened) return false;
   }
   return true;
 }

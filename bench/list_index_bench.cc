@@ -6,7 +6,8 @@
 #include <string>
 
 #include "bench/bench_files.h"
-#include "memory_file/memory_file.h"
+#include "memory_file/memory_load.h"
+#include "saving/memory_save.h"
 #include "store/list_index.h"
 #include "store/node.h"
 #include "store/sentence.h"
@@ -20,9 +21,8 @@ namespace {
 void index_build(benchmark::State& state) {
   const auto sentences = static_cast<std::uint64_t>(state.range(0));
   std::string name = list_file_name(sentences);
-  std::string messages;
   reuse_all_nodes();
-  load_memory(name, messages);
+  load_memory(name);
   for (auto _ : state) {
     state.PauseTiming();
     drop_list_indexes();
@@ -31,7 +31,7 @@ void index_build(benchmark::State& state) {
     state.PauseTiming();
     reuse_all_nodes();
     name = list_file_name(sentences);
-    load_memory(name, messages);
+    load_memory(name);
     state.ResumeTiming();
   }
   state.counters["ns/sentence"] = benchmark::Counter(

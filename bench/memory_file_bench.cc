@@ -9,8 +9,9 @@
 
 #include "bench/bench_files.h"
 #include "memory_file/file_contents.h"
-#include "memory_file/file_replacement.h"
-#include "memory_file/memory_file.h"
+#include "saving/file_replacement.h"
+#include "memory_file/memory_load.h"
+#include "saving/memory_save.h"
 #include "memory_file/out_of_place.h"
 #include "memory_file/record_format.h"
 #include "memory_file/record_writer.h"
@@ -38,14 +39,12 @@ bool deep_memory(const benchmark::State& state) { return state.range(1) != 0; }
 void load(benchmark::State& state) {
   const auto nodes = static_cast<std::uint64_t>(state.range(0));
   const std::string file = memory_file_name(nodes, deep_memory(state));
-  std::string messages;
   for (auto _ : state) {
     state.PauseTiming();
     reuse_all_nodes();
     state.ResumeTiming();
     std::string name = file;
-    messages.clear();
-    if (load_memory(name, messages) != 1) state.SkipWithError("load failed");
+    if (!load_memory(name).opened) state.SkipWithError("load failed");
   }
   reuse_all_nodes();
   set_record_counters(state, nodes);
@@ -57,14 +56,12 @@ void load(benchmark::State& state) {
 void save(benchmark::State& state) {
   const auto nodes = static_cast<std::uint64_t>(state.range(0));
   std::string name = memory_file_name(nodes, deep_memory(state));
-  std::string messages;
   reuse_all_nodes();
-  load_memory(name, messages);
+  load_memory(name);
   const std::string target = bench_folder() + "/saved";
   for (auto _ : state) {
     name = target;
-    messages.clear();
-    if (save_memory(name, messages) != 1) state.SkipWithError("save failed");
+    if (!save_memory(name).written.whole) state.SkipWithError("save failed");
   }
   reuse_all_nodes();
   set_record_counters(state, nodes);
@@ -75,9 +72,8 @@ void save(benchmark::State& state) {
 void save_records_in_memory(benchmark::State& state) {
   const auto nodes = static_cast<std::uint64_t>(state.range(0));
   std::string name = memory_file_name(nodes);
-  std::string messages;
   reuse_all_nodes();
-  load_memory(name, messages);
+  load_memory(name);
   record_writer writer;
   for (auto _ : state) {
     writer.bytes.clear();
@@ -97,9 +93,8 @@ void save_records_in_memory(benchmark::State& state) {
 void save_deep_without_trailer(benchmark::State& state) {
   const auto nodes = static_cast<std::uint64_t>(state.range(0));
   std::string name = memory_file_name(nodes, true);
-  std::string messages;
   reuse_all_nodes();
-  load_memory(name, messages);
+  load_memory(name);
   const std::string target = bench_folder() + "/saved.bin";
   for (auto _ : state) {
     file_replacement file;
@@ -129,9 +124,8 @@ void save_deep_records_in_memory(benchmark::State& state) {
   const auto nodes = static_cast<std::uint64_t>(state.range(0));
   const auto way = state.range(1);
   std::string name = memory_file_name(nodes, true);
-  std::string messages;
   reuse_all_nodes();
-  load_memory(name, messages);
+  load_memory(name);
   record_writer writer;
   for (auto _ : state) {
     writer.bytes.clear();

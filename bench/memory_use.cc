@@ -10,7 +10,8 @@
 #include "bench/bench_files.h"
 #include "memory_file/loaded_file.h"
 #include "store/node_count.h"
-#include "memory_file/memory_file.h"
+#include "memory_file/memory_load.h"
+#include "saving/memory_save.h"
 #include "store/list_index.h"
 #include "store/node.h"
 #include "store/sentence.h"
@@ -59,9 +60,8 @@ int main(int argc, char** argv) {
   }
   const std::uint64_t before = bench::resident_bytes();
   std::string name = argv[1];
-  std::string messages;
-  if (load_memory(name, messages) != 1) {
-    std::fprintf(stderr, "%s\n", messages.c_str());
+  if (!load_memory(name).opened) {
+    std::fprintf(stderr, "cannot open %s.bin\n", name.c_str());
     return 1;
   }
   const std::uint64_t nodes = count_nodes(memory_root);
@@ -77,11 +77,12 @@ int main(int argc, char** argv) {
   const std::uint64_t loaded = bench::resident_bytes();
   bench::reset_peak_resident();
   std::string saved = std::string(argv[1]) + "-saved";
-  if (save_memory(saved, messages) != 1) {
-    std::fprintf(stderr, "%s\n", messages.c_str());
+  const memory_saved written = save_memory(saved);
+  if (!written.written.whole) {
+    std::fprintf(stderr, "cannot save %s\n", written.path.c_str());
     return 1;
   }
-  std::remove(saved.c_str());
+  std::remove(written.path.c_str());
   const std::uint64_t save_peak = bench::peak_resident_bytes();
   std::printf("peak of a save: %.2f MiB above the memory before it (%.2f bytes/node)\n",
               static_cast<double>(save_peak - loaded) / (1 << 20),

@@ -3,7 +3,7 @@
 #include <string>
 #include <string_view>
 
-#include "memory_file/memory_file.h"
+#include "memory_file/memory_name.h"
 #include "posix/file_io.h"
 #include "text/locale_encoding.h"
 

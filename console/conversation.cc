@@ -13,19 +13,21 @@ namespace {
 
 const auto program_start = std::chrono::steady_clock::now();
 
+constexpr const char out_of_memory[] = "Slut p\xE5 minne!";
+
 // One turn of hearing: false when the conversation is to end.
 bool hear(console& c, link*& at, char mode) {
   c.out.pending += "\n>";
   do {
     if (!read_line(c.in, c.line)) return false;
   } while (c.line.empty());
-  if (compare_strings(quit_word, c.line.c_str()) == 2) return false;
-  link* filed = mode == 'o' ? find_or_add_sentence(at, c.line)
+  if (compare_strings(quit_word, c.line.c_str()) == strings_equal) return false;
+  link* filed = mode == opens_exchange ? find_or_add_sentence(at, c.line)
                             : find_or_add_reply(at, c.line);
   if (filed == nullptr) {
     // No room in the memory for the line: the conversation ends as at the
     // quit word, so that what it taught can be saved.
-    c.out.pending += out_of_memory_message;
+    c.out.pending += out_of_memory;
     return false;
   }
   at = filed;
@@ -34,7 +36,7 @@ bool hear(console& c, link*& at, char mode) {
 
 // One turn of answering: false when no reply is known.
 bool answer(console& c, link*& at, char mode) {
-  link* list = mode == 's' ? &node_at(*at)->reply : at;
+  link* list = mode == answers_sentence ? &node_at(*at)->reply : at;
   if (*list == no_node) {
     show_no_reply(c.out);
     return false;
@@ -63,14 +65,14 @@ link* choose_sentence(link* list, unsigned seed) {
 int listen(console& c, link* at, char mode) {
   for (;;) {
     if (!hear(c, at, mode)) return quit_word_typed;
-    if (!answer(c, at, 's')) return no_reply_known;
-    mode = 's';
+    if (!answer(c, at, answers_sentence)) return no_reply_known;
+    mode = answers_sentence;
   }
 }
 
 int respond(console& c, link* at, char mode) {
   if (!answer(c, at, mode)) return no_reply_known;
-  return listen(c, at, 's');
+  return listen(c, at, answers_sentence);
 }
 
 }  // namespace samtal

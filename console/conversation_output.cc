@@ -10,6 +10,8 @@ namespace samtal {
 
 namespace {
 
+// What the program's sentence follows, and its line when it knows no reply.
+constexpr const char sentence_prompt[] = ">";
 constexpr const char no_reply[] = ">?";
 constexpr const char conversation_hint[] =
     "(Skriv avsluta f\xF6r att sluta prata.)";
@@ -26,8 +28,11 @@ void append_program_line(const console_terminal& t, std::string_view printed,
 }  // namespace
 
 link* show_sentence(console_output& out, link* at) {
-  if (out.terminal == nullptr) return print_sentence(at, out.pending);
-  std::string printed;
+  if (out.terminal == nullptr) {
+    out.pending += sentence_prompt;
+    return print_sentence(at, out.pending);
+  }
+  std::string printed = sentence_prompt;
   link* last = print_sentence(at, printed);
   append_program_line(*out.terminal, printed, out.pending);
   return last;

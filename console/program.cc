@@ -9,10 +9,14 @@
 
 #include "console/conversation.h"
 #include "console/conversation_output.h"
+#include "console/memory_messages.h"
 #include "console/rescue_save.h"
-#include "memory_file/memory_file.h"
+#include "memory_file/memory_load.h"
+#include "memory_file/memory_name.h"
+#include "posix/disk.h"
 #include "posix/file_io.h"
 #include "posix/noted_signals.h"
+#include "saving/memory_save.h"
 #include "store/node.h"
 
 namespace samtal {
@@ -42,14 +46,16 @@ struct memory_names {
 };
 
 void load_typed(console& c, memory_names& names) {
-  const std::string name = names.typed;
-  if (load_memory(names.typed, c.out.pending) == 1) names.current = name;
+  const memory_loaded loaded = load_memory(names.typed);
+  tell_loaded(loaded, c.out.pending);
+  if (loaded.opened) names.current = names.typed;
 }
 
 bool save_typed(console& c, memory_names& names) {
-  const std::string name = names.typed;
-  if (save_memory(names.typed, c.out.pending) != 1) return false;
-  names.current = name;
+  const memory_saved saved = save_memory(names.typed);
+  tell_saved(saved, c.out.pending);
+  if (!saved.written.whole) return false;
+  names.current = names.typed;
   return true;
 }
 
@@ -59,11 +65,10 @@ bool save_typed(console& c, memory_names& names) {
 void load_named_at_start(console& c, memory_names& names, const std::string& name) {
   if (name.empty()) return;
   names.current = name;
-  const std::string file = name + std::string(memory_file_suffix);
   struct stat st;
-  if (::stat(file.c_str(), &st) != 0 && errno == ENOENT) return;
+  if (current_disk().stat(memory_file_path(name).c_str(), &st) != 0 && errno == ENOENT) return;
   names.typed = name;
-  load_memory(names.typed, c.out.pending);
+  load_typed(c, names);
 }
 
 // Shows the menu until the user chooses to talk (true) or to quit, or the
@@ -103,10 +108,10 @@ bool run_menu(console& c, memory_names& names) {
 // The user opens the first exchange; after an exchange that ends with no
 // reply known, the other side opens the next.
 void converse(console& c) {
-  int outcome = listen(c, &memory_root, 'o');
+  int outcome = listen(c, &memory_root, opens_exchange);
   while (outcome == no_reply_known) {
-    outcome = respond(c, &memory_root, 'f');
-    if (outcome == no_reply_known) outcome = listen(c, &memory_root, 'o');
+    outcome = respond(c, &memory_root, from_first_list);
+    if (outcome == no_reply_known) outcome = listen(c, &memory_root, opens_exchange);
   }
 }
 

@@ -2,7 +2,8 @@
 
 #include <string_view>
 
-#include "memory_file/memory_file.h"
+#include "memory_file/memory_name.h"
+#include "saving/memory_save.h"
 #include "store/node.h"
 #include "text/control_escape.h"
 #include "text/locale_encoding.h"

@@ -17,7 +17,7 @@
 #include <string_view>
 #include <vector>
 
-#include "memory_file/memory_file.h"
+#include "memory_file/memory_name.h"
 #include "posix/hung_up.h"
 #include "posix/large_stack.h"
 #include "posix/noted_signals.h"

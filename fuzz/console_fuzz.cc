@@ -33,8 +33,8 @@
 
 #include "console/console.h"
 #include "console/program.h"
-#include "memory_file/file_replacement.h"
-#include "memory_file/memory_file.h"
+#include "saving/file_replacement.h"
+#include "saving/memory_save.h"
 #include "store/node.h"
 
 namespace samtal {

@@ -3,9 +3,8 @@
 // very same bytes, within the format's limit and beyond it.
 //
 // The bytes are loaded twice, from memory and from a file descriptor (the
-// reader's block reads and its reads of the trailer), the second read in parts
-// however small it is, and both loads must build the same
-// memory. That memory is saved to memory (the first save,
+// reader's block reads and its reads of the trailer), and both loads must
+// build the same memory. That memory is saved to memory (the first save,
 // B1), whose out-of-place count must be the exact one, 0 for a memory no
 // deeper than the format's safe depth. B1 is loaded into an empty memory
 // (by its trailer exactly when it has one) and saved again, and the second
@@ -21,9 +20,8 @@
 
 #include "memory_file/file_contents.h"
 #include "memory_file/out_of_place.h"
-#include "memory_file/reading_in_parts.h"
 #include "memory_file/record_format.h"
-#include "memory_file/record_reader.h"
+#include "memory_file/record_input.h"
 #include "memory_file/record_writer.h"
 #include "memory_file/trailer_format.h"
 #include "store/node.h"
@@ -33,9 +31,6 @@ namespace samtal {
 namespace {
 
 int bytes_fd = -1;  // a file in memory that holds the input for the fd load
-// Kept from input to input, so that its block is not allocated afresh for
-// each one.
-record_reader fd_reader;
 
 void fail(const char* what) {
   std::fprintf(stderr, "round trip broken: %s\n", what);
@@ -66,11 +61,9 @@ void load_through_fd(const std::uint8_t* data, std::size_t size) {
       ::lseek(bytes_fd, 0, SEEK_SET) != 0) {
     fail("cannot fill the input file");
   }
-  if (!rewind_input(fd_reader)) fail("cannot go back to the input's start");
+  record_input in = file_input(bytes_fd);
   contents_read read;
-  split_readings_from(2);
-  read_contents(fd_reader, &memory_root, read);
-  split_readings_from(records_worth_splitting);
+  read_contents(in, &memory_root, read);
 }
 
 }  // namespace
@@ -79,14 +72,13 @@ void load_through_fd(const std::uint8_t* data, std::size_t size) {
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   samtal::bytes_fd = ::memfd_create("samtal-fuzz-input", MFD_CLOEXEC);
   if (samtal::bytes_fd < 0) samtal::fail("cannot make the input file");
-  samtal::fd_reader = samtal::file_reader(samtal::bytes_fd);
   return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   using namespace samtal;
   reuse_all_nodes();
-  record_reader from_memory = memory_reader(data, size);
+  record_input from_memory = memory_input(data, size);
   contents_read read;
   read_contents(from_memory, &memory_root, read);
   const saved first = save();
@@ -104,7 +96,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
 
   reuse_all_nodes();
-  record_reader again = memory_reader(first.bytes.data(), first.bytes.size());
+  record_input again = memory_input(first.bytes.data(), first.bytes.size());
   read_contents(again, &memory_root, read);
   // Records alone can end in the magic bytes (a last text of five bytes
   // ending in them), but never in a valid trailer: the end record's place

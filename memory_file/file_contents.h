@@ -7,7 +7,7 @@
 
 #include <cstdint>
 
-#include "memory_file/record_reader.h"
+#include "memory_file/record_input.h"
 #include "memory_file/record_writer.h"
 #include "memory_file/trailer.h"
 #include "store/node.h"
@@ -25,21 +25,31 @@ struct contents_written {
 // then the trailer when one is needed.
 contents_written write_contents(record_writer& writer, node_ref first);
 
+// What a reading of a memory file found.
 struct contents_read {
-  file_trailer trailer;  // what the end of the input held
+  file_trailer trailer;  // what the end of the input held, and the verdict
   bool first_key_read = false;  // the input holds a whole first key
   double first_key = 0.0;       // that key, when read
+  std::uint64_t placed = 0;     // records turned into nodes
+  // The reading by keys ended at a key that fits nowhere (the records after
+  // it were ignored): that key; 0.0 otherwise.
+  double left = 0.0;
+  std::size_t tail = 0;  // bytes of a record cut short at the input's end, if read to there
   // No memory could be had for a record's node or for the reading itself:
   // nothing was stored at `at`, and the nodes the reading had made are
   // handed out again.
   bool out_of_memory = false;
+  bool read_failed = false;  // a read of the input failed; it ended there
+  int read_error = 0;        // its errno
 };
 
 // Builds the tree the input holds at the empty link `at`: by the trailer's
 // shape when the input ends in a trailer that passes every check, else by
 // the keys (nothing at all when the first key is not greater than 0.0). The
-// tree is stored whole or, when memory runs out, not at all.
-void read_contents(record_reader& reader, link* at, contents_read& read);
+// tree is stored whole or, when memory runs out, not at all. The input is
+// read once from its start, its trailer first; only where a record's key
+// fails the trailer's check are the records read again, by their keys.
+void read_contents(record_input& in, link* at, contents_read& read);
 
 }  // namespace samtal
 

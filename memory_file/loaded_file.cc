@@ -5,11 +5,10 @@
 #include <new>
 
 #include "memory_file/file_contents.h"
-#include "memory_file/record_reader.h"
+#include "memory_file/record_input.h"
 #include "posix/disk.h"
 #include "posix/file_io.h"
 #include "posix/named_file.h"
-#include "store/node_count.h"
 
 namespace samtal {
 
@@ -17,15 +16,16 @@ namespace {
 
 // Builds the tree the input of `size` bytes holds and gives its account,
 // but for the records placed.
-void load_input(record_reader& reader, std::uint64_t size, loaded_file& file) {
+void load_input(record_input& in, std::uint64_t size, loaded_file& file) {
   file.first = no_node;
   contents_read read;
-  read_contents(reader, &file.first, read);
+  read_contents(in, &file.first, read);
   // The tool tells every shortage of memory in one place.
   if (read.out_of_memory) throw std::bad_alloc();
   file.trailer = std::move(read.trailer);
   file.first_key_read = read.first_key_read;
   file.first_key = read.first_key;
+  file.placed = read.placed;
   if (placed_by_trailer(file)) {
     file.records = file.trailer.records;
     file.tail_bytes = 0;
@@ -46,12 +46,12 @@ bool load_path(const std::string& path, loaded_file& file) {
   bool read = ::fstat(fd, &st) == 0;
   file.regular = read && S_ISREG(st.st_mode);
   if (file.regular) {
-    record_reader reader = file_reader(fd);
-    load_input(reader, static_cast<std::uint64_t>(st.st_size), file);
+    record_input in = file_input(fd);
+    load_input(in, static_cast<std::uint64_t>(st.st_size), file);
   } else if (read) {
     read = read_whole(fd, file.bytes);
-    record_reader reader = memory_reader(file.bytes.data(), file.bytes.size());
-    if (read) load_input(reader, file.bytes.size(), file);
+    record_input in = memory_input(file.bytes.data(), file.bytes.size());
+    if (read) load_input(in, file.bytes.size(), file);
   }
   current_disk().close(fd);
   return read;
@@ -63,16 +63,11 @@ void load_bytes(const void* data, std::size_t size, loaded_file& file) {
   file = loaded_file();
   const auto* from = static_cast<const unsigned char*>(data);
   file.bytes.assign(from, from + size);
-  record_reader reader = memory_reader(file.bytes.data(), size);
-  load_input(reader, size, file);
-  file.placed = count_nodes(file.first);
+  record_input in = memory_input(file.bytes.data(), size);
+  load_input(in, size, file);
 }
 
-bool load_file(const std::string& path, loaded_file& file) {
-  if (!load_path(path, file)) return false;
-  file.placed = count_nodes(file.first);
-  return true;
-}
+bool load_file(const std::string& path, loaded_file& file) { return load_path(path, file); }
 
 bool load_tree(const std::string& path, link* at) {
   loaded_file file;

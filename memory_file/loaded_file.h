@@ -64,7 +64,7 @@ void load_bytes(const void* data, std::size_t size, loaded_file& file);
 bool load_file(const std::string& path, loaded_file& file);
 
 // Reads the file `path` and builds its tree at the empty link `at`, as
-// load_file does, but without the account (which walks the whole tree).
+// load_file does.
 bool load_tree(const std::string& path, link* at);
 
 }  // namespace samtal

@@ -1,8 +1,8 @@
 #include "memory_file/out_of_place.h"
 
-#include "memory_file/record_placement.h"
+#include "memory_file/key_placement.h"
+#include "memory_file/record_shape.h"
 #include "memory_file/record_walk.h"
-#include "memory_file/shape_placement.h"
 
 namespace samtal {
 
@@ -13,13 +13,8 @@ namespace {
 // node found there (none where the memory has none) is the one saved at that
 // place, and a record is back in place when it is that very node.
 struct placement_check {
-  using place_type = node_ref;  // the node saved at a place; none if none is
-  // Off the memory's tree, every place holds none: a long run of records
-  // that the keys alone would put there leaves a run of equal places.
-  static constexpr bool places_repeat = true;
-
   record_walk walk;
-  walk_step current;  // the record just announced
+  walk_step current;  // the record just taken
   std::uint64_t seen = 0;
   std::uint64_t in_place = 0;
   shape_builder shape;  // the shape of the walk's records, if wanted
@@ -32,26 +27,37 @@ struct placement_check {
     return true;
   }
 
-  entered_record enter(node_ref saved_here) {
+  // The record just taken lies at `saved_here`.
+  void enter(node_ref saved_here) {
     if (node_at(saved_here) == current.n) ++in_place;
-    if (!take()) return {saved_here, false, 0.0};
-    return {saved_here, is_lookahead_key(current.key), current.key};
-  }
-
-  static node_ref child(node_ref saved_here, link_kind kind) {
-    return saved_here == no_node ? no_node : *child_link(*node_at(saved_here), kind);
   }
 };
 
+node_ref saved_at(node_ref parent, link_kind kind) {
+  return parent == no_node ? no_node : *child_link(*node_at(parent), kind);
+}
+
 }  // namespace
 
-std::uint64_t count_records_out_of_place(node_ref first, double key,
-                                         unsigned char* shape) {
+std::uint64_t count_records_out_of_place(node_ref first, double key, unsigned char* shape) {
   placement_check check;
   check.shape.next_byte = shape;
   start_walk(check.walk, first, key);
   if (!check.take()) return 0;
-  if (is_first_key(key)) place_records(first, key, check);
+  if (is_first_key(key)) {
+    key_placement<true> place;
+    check.enter(first);
+    node_ref top = first;  // the place of the record just taken
+    double top_key = key;
+    while (check.take() && is_lookahead_key(check.current.key)) {
+      const key_place where = find_place(place, top, top_key, check.current.key);
+      if (where.kind == fits_nowhere) break;
+      top = saved_at(where.parent, static_cast<link_kind>(where.kind));
+      top_key = check.current.key;
+      check.enter(top);
+    }
+  }
+  // The records after the reading would end are not placed.
   while (check.take()) {
   }
   if (shape != nullptr) check.shape.finish();

@@ -3,20 +3,19 @@
 // keeps of a place (a node's reference, a link, a test's progress) and the
 // key that goes with it.
 //
-// Keys take room only near the bottom of the stack. Every derived key is at
-// least twice the key it comes from (for keys of at least 1e-6, as every
-// key after a first one is), so the key of a node some thousand links from
-// the first record has passed the largest double and is +infinity, which
-// needs no room; a stack entry stands for a node at most three entries
-// below it. Keys are kept for the first near_keys entries; above them a key
-// is kept only where it is not +infinity, which a tree walked from a first
-// key above 0 never needs. A stack for a walk that needs no keys keeps none
-// (`keyed` false).
+// Keys take room only near the bottom of the stack. Every key after a first
+// one that a reading by keys meets is at least 1e-6, and every key derived
+// from such a key is at least twice it, so the key of a node some thousand
+// links from the first record has passed the largest double and is
+// +infinity; entries higher up a stack are deeper in the tree. Keys are kept
+// for the first near_keys entries; above them a key is kept only where it is
+// not +infinity (a walk by a shape, whose keys need not be such, or one from
+// an unusual first key), so every entry's key comes back exactly.
 //
-// The stack is in two parts: `pending_stack`, which owns the memory, and
-// its `cursor`, the top and the raw arrays, which a walk keeps in a local
-// variable of its own so that its fields can stay in registers while the
-// walk writes nodes and bytes.
+// The entries are a small block from the C library's heap at first; once
+// that is outgrown, pages of their own from the system, which grow by moving
+// them, not copying, so that a deep stack is never held twice while it
+// grows, and pages above the highest entry written take no memory.
 #ifndef SAMTAL_MEMORY_FILE_PENDING_STACK_H
 #define SAMTAL_MEMORY_FILE_PENDING_STACK_H
 
@@ -34,7 +33,7 @@
 
 namespace samtal {
 
-template <class Entry, bool keyed = true>
+template <class Entry>
 struct pending_stack {
   static_assert(std::is_trivially_copyable_v<Entry>);
   static constexpr std::size_t near_keys = 4096;
@@ -45,15 +44,12 @@ struct pending_stack {
     double key;
   };
 
-  // The entries: a small block from the C library's heap at first; once
-  // that is outgrown, pages of their own from the system, which grow by
-  // moving them, not copying, so that a deep stack is never held twice while
-  // it grows, and pages above the highest entry written take no memory.
   Entry* entries = nullptr;
+  std::size_t count = 0;  // [0, count) are on the stack
   std::size_t room = 0;
   bool mapped = false;  // `entries` are pages of their own
-  std::unique_ptr<double[]> near{keyed ? new double[near_keys] : nullptr};
-  std::vector<far_key> far;  // the keys above near_keys that are not +infinity
+  std::unique_ptr<double[]> near{new double[near_keys]};
+  std::vector<far_key> far;  // the keys above near_keys that are not +infinity, in order
 
   static constexpr std::size_t first_room = 64;
   static constexpr std::size_t page = 4096;
@@ -73,11 +69,45 @@ struct pending_stack {
   pending_stack(const pending_stack&) = delete;
   pending_stack& operator=(const pending_stack&) = delete;
 
-  // Grows `entries` to hold at least `size` and returns them.
-  [[gnu::cold]] Entry* grow(std::size_t size) {
-    if (size <= room) return entries;
-    const std::size_t bytes =
-        (std::max(size, 2 * room) * sizeof(Entry) + page - 1) / page * page;
+  bool empty() const { return count == 0; }
+  std::size_t size() const { return count; }
+  Entry& top() const { return entries[count - 1]; }
+
+  void push(const Entry& entry, double key) {
+    if (count == room) [[unlikely]] grow();
+    entries[count] = entry;
+    if (count < near_keys) {
+      near[count] = key;
+    } else if (key != infinity) [[unlikely]] {
+      far.push_back({count, key});
+    }
+    ++count;
+  }
+
+  void pop() { pop_to(count - 1); }
+
+  // Pops the entries from `size` on (`size` at most count).
+  void pop_to(std::size_t size) {
+    if (count > near_keys) [[unlikely]] {
+      while (!far.empty() && far.back().at >= size) far.pop_back();
+    }
+    count = size;
+  }
+
+  // The key of the entry at `at`.
+  double key_at(std::size_t at) const {
+    if (at < near_keys) return near[at];
+    const auto kept = std::lower_bound(
+        far.begin(), far.end(), at,
+        [](const far_key& k, std::size_t position) { return k.at < position; });
+    return kept != far.end() && kept->at == at ? kept->key : infinity;
+  }
+
+  double top_key() const { return key_at(count - 1); }
+
+ private:
+  [[gnu::cold]] void grow() {
+    const std::size_t bytes = (2 * room * sizeof(Entry) + page - 1) / page * page;
     void* grown = mapped ? ::mremap(entries, room * sizeof(Entry), bytes, MREMAP_MAYMOVE)
                          : ::mmap(nullptr, bytes, PROT_READ | PROT_WRITE,
                                   MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
@@ -89,114 +119,6 @@ struct pending_stack {
     }
     entries = static_cast<Entry*>(grown);
     room = bytes / sizeof(Entry);
-    return entries;
-  }
-
-  [[gnu::cold]] void keep_far_key(std::size_t at, double key) { far.push_back({at, key}); }
-
-  double far_key_at(std::size_t at) const {
-    return !far.empty() && far.back().at == at ? far.back().key : infinity;
-  }
-
-  void drop_far_key(std::size_t at) {
-    if (!far.empty() && far.back().at == at) far.pop_back();
-  }
-
-  // The key of the entry at `at`, anywhere on the stack.
-  double key_at(std::size_t at) const {
-    if (at < near_keys) return near[at];
-    const auto kept = std::lower_bound(
-        far.begin(), far.end(), at,
-        [](const far_key& k, std::size_t position) { return k.at < position; });
-    return kept != far.end() && kept->at == at ? kept->key : infinity;
-  }
-
-  void drop_far_keys_from(std::size_t at) {
-    while (!far.empty() && far.back().at >= at) far.pop_back();
-  }
-
-  struct cursor {
-    pending_stack* stack;
-    Entry* entries;
-    double* near;
-    std::size_t room;
-    std::size_t count;  // [0, count) are on the stack
-
-    bool empty() const { return count == 0; }
-
-    // Room for `more` entries beyond those on the stack.
-    void make_room(std::size_t more) {
-      if (count + more > room) [[unlikely]] {
-        entries = stack->grow(count + more);
-        room = stack->room;
-      }
-    }
-
-    // Pushes `entry` with `key` when `kept`, after make_room for it; written
-    // either way, so that a caller can push without a branch.
-    void push_if(bool kept, const Entry& entry, double key) {
-      entries[count] = entry;
-      if constexpr (keyed) {
-        if (count < near_keys) {
-          near[count] = key;
-        } else if (kept && key != infinity) [[unlikely]] {
-          stack->keep_far_key(count, key);
-        }
-      }
-      count += kept;
-    }
-
-    void push(const Entry& entry, double key) {
-      make_room(1);
-      push_if(true, entry, key);
-    }
-
-    // How many more entries fit among the first near_keys with no more
-    // memory.
-    std::size_t room_near() const {
-      const std::size_t most = room < near_keys ? room : near_keys;
-      return most > count ? most - count : 0;
-    }
-
-    // push_if where room is made and the entry is among the first
-    // near_keys.
-    void push_near_if(bool kept, const Entry& entry, double key) {
-      entries[count] = entry;
-      if constexpr (keyed) near[count] = key;
-      count += kept;
-    }
-
-    void push_near(const Entry& entry, double key) { push_near_if(true, entry, key); }
-
-    Entry& top() const { return entries[count - 1]; }
-
-    double top_key() const {
-      if constexpr (!keyed) return infinity;
-      const std::size_t at = count - 1;
-      return at < near_keys ? near[at] : stack->far_key_at(at);
-    }
-
-    void pop() {
-      --count;
-      if (keyed && count >= near_keys) stack->drop_far_key(count);
-    }
-
-    // Pops the entries from `size` on (`size` at most count).
-    void pop_to(std::size_t size) {
-      if (keyed && count > near_keys) [[unlikely]] stack->drop_far_keys_from(size);
-      count = size;
-    }
-
-    double key_at(std::size_t at) const {
-      if constexpr (!keyed) return infinity;
-      return stack->key_at(at);
-    }
-  };
-
-  // A cursor on the empty stack; a stack has one cursor at a time.
-  cursor start() {
-    far.clear();
-    return {this, entries, near.get(), room, 0};
   }
 };
 

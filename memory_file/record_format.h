@@ -45,6 +45,13 @@ inline constexpr unsigned deepest_safe_link = 33;
 // order a reader tests their keys.
 enum class link_kind : unsigned char { sibling, next, reply };
 
+// The link of `n` of that kind (a node's or a const node's).
+template <class Node>
+auto* child_link(Node& n, link_kind kind) {
+  static constexpr node_ref node::*links[] = {&node::sibling, &node::next, &node::reply};
+  return &(n.*links[static_cast<unsigned>(kind)]);
+}
+
 inline constexpr double next_key(double k) { return k * 3.0; }
 inline constexpr double sibling_key(double k) {
   const double product = k * 3.0;
@@ -53,6 +60,13 @@ inline constexpr double sibling_key(double k) {
 inline constexpr double reply_key(double k) {
   const double product = k * 3.0;
   return product + key_step;
+}
+
+// The key of the link `kind` of a node of key `k`.
+inline constexpr double derived_key(double k, link_kind kind) {
+  return kind == link_kind::sibling ? sibling_key(k)
+         : kind == link_kind::next  ? next_key(k)
+                                    : reply_key(k);
 }
 
 // The smallest key a node more than deepest_safe_link links from a first

@@ -1,67 +1,49 @@
-// Reading records from a byte source (bytes in memory, or a file read in
-// blocks), whatever its kind.
+// Building the tree a memory file's records hold, record by record, in one
+// pass: placed by their keys (key_placement.h), or by a trailer's shape
+// (record_shape.h) with every key checked against the one its place gives
+// it. A node is made for each record placed, zero-filled, with the record's
+// five text bytes (those of a record cut short that are there, then NULs).
 #ifndef SAMTAL_MEMORY_FILE_RECORD_READER_H
 #define SAMTAL_MEMORY_FILE_RECORD_READER_H
 
-#include <cstddef>
 #include <cstdint>
 
-#include "posix/byte_stream.h"
+#include "memory_file/record_input.h"
 #include "store/node.h"
 
 namespace samtal {
 
-struct record_reader {
-  byte_source source = memory_source(nullptr, 0);
-  const unsigned char* data = nullptr;  // the bytes the source handed out last
-  std::size_t size = 0;                 // how many
-  std::size_t pos = 0;                  // the next unread one
+// How a reading by keys ended.
+struct records_read {
+  std::uint64_t placed = 0;  // records turned into nodes
+  // The first key that no test took (for a well-formed file, the key after
+  // the records read), or 0.0 when the input ended, a key below 1e-6 came,
+  // or no node could be had.
+  double left = 0.0;
+  bool out_of_memory = false;  // no node could be had for a record
 };
 
-record_reader memory_reader(const void* data, std::size_t size);
-// The file open at `fd`, from where it is.
-record_reader file_reader(int fd);
+// Builds the node of the record `first`, already taken from the input,
+// stores it at the empty link `at`, and goes on with the input's records,
+// each placed by its key, until one fits nowhere or the input ends (a tail
+// with a whole key is the last record).
+records_read read_node(record_input& in, link* at, const record_view& first);
 
-// The number of bytes the input holds in all, where that is known before
-// its end is reached: bytes in memory, or a regular file. False for a pipe
-// or a device.
-bool input_size(const record_reader& reader, std::uint64_t& size);
+// How a reading by a shape ended.
+struct shaped_read {
+  bool placed = false;  // every record was there and had its key
+  std::uint64_t failed_record = 0;  // otherwise the first that did not (from 0)
+  bool out_of_memory = false;       // no node could be had
+};
 
-// Reads the `count` bytes from byte `offset` of the input into `out`; false
-// when they are not all there or a read fails. Only for an input whose size
-// is known; the reading goes on from where they end until rewind_input.
-bool read_input_at(record_reader& reader, std::uint64_t offset, void* out,
-                   std::size_t count);
-
-// Goes back to the input's first byte; false when that cannot be done.
-bool rewind_input(record_reader& reader);
-
-// Reads up to `count` bytes; fewer only at the end of the input. A read
-// error counts as the end.
-std::size_t read_bytes(record_reader& reader, void* out, std::size_t count);
-
-// Reads a whole key; false at the end of the input (a cut-short key is lost).
-bool read_key(record_reader& reader, double& key);
-
-// Builds the node whose record has just been announced by `key`, stores it at
-// the empty link `at`, and goes on with the records of its whole subtree (its
-// sibling, next and reply subtrees), placed by their keys. Returns the first
-// lookahead key that none of its tests took (for a well-formed file, the key
-// of the record after its subtree), or 0.0 when the input ended, a key below
-// 1e-6 came or no node could be had (nodes_refused tells).
-double read_node(record_reader& reader, link* at, double key);
-
-// Builds the tree of `records` records, read from the input's first byte and
-// placed by `shape` (see shape_placement.h), the first of key `key`, and
-// stores it at the empty link `at`, provided every record has the key that
-// its place gives it. The shape must use exactly that many records. When a
-// record's key does not fit (or the input ends first), nothing is stored at
-// `at`, `failed_record` is that record (from 0), and false comes back; false
-// too when no node could be had (nodes_refused tells). The nodes built up to
-// there are the caller's to give back.
-bool read_shaped_nodes(record_reader& reader, link* at, double key,
-                       const unsigned char* shape, std::uint64_t records,
-                       std::uint64_t& failed_record);
+// Builds the tree of `records` records, `first` (already taken from the
+// input) and those after it, placed by `shape` (which uses exactly that
+// many), at the empty link `at`, provided that each record after the first
+// has the key its place gives it, derived from the first record's. Where one
+// does not (or the input ends first, or no node can be had), nothing is
+// stored at `at`; the nodes made are the caller's to give back.
+shaped_read read_shaped_nodes(record_input& in, link* at, const record_view& first,
+                              const unsigned char* shape, std::uint64_t records);
 
 }  // namespace samtal
 

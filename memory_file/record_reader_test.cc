@@ -1,6 +1,7 @@
 #include "memory_file/record_reader.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <bit>
@@ -10,12 +11,13 @@
 #include <limits>
 #include <random>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
 #include "memory_file/out_of_place.h"
-#include "memory_file/reading_in_parts.h"
 #include "memory_file/record_format.h"
+#include "memory_file/record_input.h"
 #include "memory_file/trailer_format.h"
 #include "tests/memory_file_fixtures.h"
 #include "tests/test_memory.h"
@@ -210,35 +212,49 @@ TEST_F(record_reader_test, every_record_goes_where_the_rules_put_it) {
     rules.pos = key_size;
     const double rules_left = rules.read_node(root, keys[0]);
 
-    testing::forget_memory();
-    std::uint64_t mark = next_node_number();
-    record_reader reader = memory_reader(bytes.data(), bytes.size());
-    double key = 0.0;
-    ASSERT_TRUE(read_key(reader, key));
-    const double left = read_node(reader, &memory_root, key);
-    EXPECT_TRUE(same_tree(memory_root, rules.nodes, root)) << "round " << round;
-    EXPECT_EQ(std::bit_cast<std::uint64_t>(left), std::bit_cast<std::uint64_t>(rules_left))
-        << "round " << round;
-    const std::uint64_t nodes_used = next_node_number() - mark;
-
-    // Read in parts (two to four), the same nodes, links and result,
-    // and every node not used handed out again.
-    testing::forget_memory();
-    mark = next_node_number();
-    reader = memory_reader(bytes.data(), bytes.size());
-    ASSERT_TRUE(read_key(reader, key));
-    const double split_left = read_records(reader, &memory_root, key, 2);
-    EXPECT_TRUE(same_tree(memory_root, rules.nodes, root)) << "round " << round;
-    EXPECT_EQ(std::bit_cast<std::uint64_t>(split_left), std::bit_cast<std::uint64_t>(rules_left))
-        << "round " << round;
-    EXPECT_EQ(next_node_number() - mark, nodes_used) << "round " << round;
+    // From bytes in memory, and through a pipe fed in writes of a few bytes
+    // each, so that reads end anywhere inside a record and the bytes of the
+    // records cut are carried to the next block.
+    for (const bool through_pipe : {false, true}) {
+      testing::forget_memory();
+      int ends[2] = {-1, -1};
+      std::thread feeder;
+      record_input in = memory_input(bytes.data(), bytes.size());
+      if (through_pipe) {
+        ASSERT_EQ(::pipe(ends), 0);
+        const unsigned seed = static_cast<unsigned>(random());
+        feeder = std::thread([&bytes, fd = ends[1], seed] {
+          std::mt19937 sizes(seed);
+          for (std::size_t at = 0; at < bytes.size();) {
+            const std::size_t n = std::min<std::size_t>(1 + sizes() % 40, bytes.size() - at);
+            if (::write(fd, bytes.data() + at, n) != static_cast<ssize_t>(n)) break;
+            at += n;
+          }
+          ::close(fd);
+        });
+        in = file_input(ends[0]);
+      }
+      record_view first;
+      ASSERT_TRUE(take_record(in, first));
+      const records_read read = read_node(in, &memory_root, first);
+      if (through_pipe) {
+        // The rest of the input, which the reading may have left.
+        while (more_records(in)) in.next = in.end;
+        feeder.join();
+        ::close(ends[0]);
+      }
+      EXPECT_TRUE(same_tree(memory_root, rules.nodes, root)) << "round " << round;
+      EXPECT_EQ(std::bit_cast<std::uint64_t>(read.left), std::bit_cast<std::uint64_t>(rules_left))
+          << "round " << round;
+      EXPECT_EQ(read.placed, rules.nodes.size()) << "round " << round;
+    }
   }
 }
 
-// Random trees beyond the format's limit, read by their shape and by their
-// keys, each as one and in parts (two to four): the same tree; and with one record's key spoilt,
-// the same verdict on the same record, and every node handed out again.
-TEST_F(record_reader_test, a_memory_read_in_parts_is_the_memory_read_as_one) {
+// Random trees beyond the format's limit, read by their shape: the tree
+// that was written; and with one record's key spoilt, the reading fails at
+// that record and stores nothing.
+TEST_F(record_reader_test, a_memory_beyond_the_limit_reads_back_by_its_shape) {
   std::mt19937 random(23);
   for (int round = 0; round < 200; ++round) {
     testing::forget_memory();
@@ -249,51 +265,21 @@ TEST_F(record_reader_test, a_memory_read_in_parts_is_the_memory_read_as_one) {
     std::vector<unsigned char> shape(shape_size(records));
     count_records_out_of_place(memory_root, first_key, shape.data());
     const bool spoilt = round % 3 == 2;
-    const std::uint64_t spoilt_record = random() % records;
+    const std::uint64_t spoilt_record = 1 + random() % (records - 1);
     if (spoilt) bytes[spoilt_record * record_size] ^= 1;
 
-    std::uint64_t results[2][3];  // placed, failed record, nodes used; for each reading
-    for (const std::uint64_t split : {records + 1, std::uint64_t{2}}) {
-      testing::forget_memory();
-      const std::uint64_t mark = next_node_number();
-      record_reader reader = memory_reader(bytes.data(), bytes.size());
-      link built = no_node;
-      std::uint64_t failed = 0;
-      const bool placed =
-          read_shaped_records(reader, &built, first_key, shape.data(), records, failed, split);
-      if (placed) {
-        memory_root = built;
-        EXPECT_EQ(describe(memory_root), expected) << "round " << round;
-      }
-      auto& result = results[split == 2 ? 1 : 0];
-      result[0] = placed;
-      result[1] = placed ? 0 : failed;
-      result[2] = next_node_number() - mark;
-    }
-    // By their keys alone, as one and in parts: the same memory (beyond the
-    // format's limit not this one, but the same for both).
-    std::string by_keys[2];
-    std::uint64_t nodes_by_keys[2];
-    for (const std::uint64_t split : {records + 1, std::uint64_t{2}}) {
-      testing::forget_memory();
-      const std::uint64_t mark = next_node_number();
-      record_reader reader = memory_reader(bytes.data(), bytes.size());
-      double key = 0.0;
-      ASSERT_TRUE(read_key(reader, key));
-      read_records(reader, &memory_root, key, split);
-      by_keys[split == 2 ? 1 : 0] = describe(memory_root);
-      nodes_by_keys[split == 2 ? 1 : 0] = next_node_number() - mark;
-    }
-    EXPECT_EQ(by_keys[1], by_keys[0]) << "round " << round;
-    EXPECT_EQ(nodes_by_keys[1], nodes_by_keys[0]) << "round " << round;
-
-    EXPECT_EQ(results[0][0], spoilt ? 0u : 1u) << "round " << round;
-    EXPECT_EQ(results[1][0], results[0][0]) << "round " << round;
-    EXPECT_EQ(results[1][1], results[0][1]) << "round " << round;
+    testing::forget_memory();
+    record_input in = memory_input(bytes.data(), bytes.size());
+    record_view first;
+    ASSERT_TRUE(take_record(in, first));
+    link built = no_node;
+    const shaped_read read = read_shaped_nodes(in, &built, first, shape.data(), records);
+    EXPECT_EQ(read.placed, !spoilt) << "round " << round;
     if (spoilt) {
-      EXPECT_EQ(results[0][1], spoilt_record) << "round " << round;
+      EXPECT_EQ(read.failed_record, spoilt_record) << "round " << round;
+      EXPECT_EQ(built, no_node) << "round " << round;
     } else {
-      EXPECT_EQ(results[1][2], results[0][2]) << "round " << round;
+      EXPECT_EQ(describe(built), expected) << "round " << round;
     }
   }
 }

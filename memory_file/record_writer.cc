@@ -1,6 +1,7 @@
 #include "memory_file/record_writer.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 
 #include "memory_file/record_format.h"
@@ -15,7 +16,10 @@ constexpr std::size_t first_room = std::size_t{4} << 10;
 }  // namespace
 
 bool flush_records(record_writer& writer) {
-  if (!writer.failed) writer.failed = !writer.sink.hand_on(writer.sink, writer.bytes);
+  if (!writer.failed && !writer.sink.hand_on(writer.sink, writer.bytes)) {
+    writer.failed = true;
+    writer.error = errno;
+  }
   return !writer.failed;
 }
 

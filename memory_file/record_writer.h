@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "posix/byte_stream.h"
+#include "posix/byte_sink.h"
 #include "store/node.h"
 
 namespace samtal {
@@ -17,6 +17,7 @@ struct record_writer {
   std::vector<unsigned char> bytes;  // written but not yet handed on: in
                                      // memory, every byte written
   bool failed = false;               // a write failed; later ones are dropped
+  int error = 0;                     // the failed write's errno
   double largest_key = 0.0;          // the largest key written so far
 };
 

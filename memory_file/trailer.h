@@ -1,12 +1,12 @@
-// Writing a trailer after the records, and reading a file by the trailer at
-// its end (the layout is in trailer_format.h).
+// Writing a trailer after the records, and checking the trailer at a
+// file's end (the layout is in trailer_format.h).
 #ifndef SAMTAL_MEMORY_FILE_TRAILER_H
 #define SAMTAL_MEMORY_FILE_TRAILER_H
 
 #include <cstdint>
 #include <vector>
 
-#include "memory_file/record_reader.h"
+#include "memory_file/record_input.h"
 #include "memory_file/record_writer.h"
 #include "store/node.h"
 
@@ -14,6 +14,7 @@ namespace samtal {
 
 enum class trailer_state : unsigned char {
   none,    // the file does not end in the magic bytes (or its end is unknown)
+  unread,  // every check that needs no record passes: read the records by the shape
   valid,   // every check passes: the records are read by the shape
   faulty,  // it ends in the magic bytes but fails a check: read by the keys
 };
@@ -39,19 +40,18 @@ struct file_trailer {
   std::uint64_t records = 0;       // the footer's n, once it is read
   std::uint64_t faulty_record = 0;  // for a faulty key: its record, from 0
   double first_key = 0.0;          // when valid: the first record's key
-  std::vector<unsigned char> shape;  // when valid
+  std::vector<unsigned char> shape;  // when unread or valid
 };
 
-// Looks at the end of the reader's input for a trailer, makes every check in
-// order, and where every one passes builds the tree it describes at the
-// empty link `at`: the records read by the shape, each key checked against
-// the one its place gives it, in one pass. True when the trailer placed the
-// records. Otherwise nothing is stored at `at`, and the reader is at the
-// input's first byte (where it cannot go back there, the input reads as
-// empty). An input whose size is not known (a pipe) has no trailer and is
-// not read; a read that fails before the magic bytes are seen makes the
-// trailer `none`.
-bool read_by_trailer(record_reader& reader, link* at, file_trailer& trailer);
+// Reads the end of the input, once, before its records: its footer, and
+// where that ends in the magic bytes, the end record and the shape. Makes
+// every check of the trailer that needs no record, in order, and sets
+// `trailer` to what they found: state `unread` where all passed, with the
+// shape read, or `faulty` with the first that failed. The checks of the
+// records' keys are made as the records are read by the shape. An input whose size is
+// not known (a pipe) has no trailer; a read that fails before the magic
+// bytes are seen makes the trailer `none`.
+void check_trailer(record_input& in, file_trailer& trailer);
 
 // Appends the trailer of `records` records of the given shape, which the
 // writer has just written.

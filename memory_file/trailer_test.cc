@@ -8,7 +8,7 @@
 
 #include "memory_file/file_contents.h"
 #include "memory_file/record_format.h"
-#include "memory_file/record_reader.h"
+#include "memory_file/record_input.h"
 #include "store/node.h"
 #include "store/sentence.h"
 #include "tests/memory_file_fixtures.h"
@@ -22,10 +22,10 @@ using testing::describe;
 // Reads `bytes` through a file descriptor into a tree of its own: the
 // reader's block reads, and its reads of the end of the input.
 std::string read_through_fd(int fd, trailer_state& state) {
-  record_reader reader = file_reader(fd);
+  record_input in = file_input(fd);
   link root = no_node;
   contents_read read;
-  read_contents(reader, &root, read);
+  read_contents(in, &root, read);
   state = read.trailer.state;
   return describe(root);
 }

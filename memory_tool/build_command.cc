@@ -4,7 +4,7 @@
 #include <string>
 
 #include "memory_file/loaded_file.h"
-#include "memory_file/memory_file.h"
+#include "saving/memory_save.h"
 #include "memory_tool/gap_report.h"
 #include "memory_tool/text_input.h"
 #include "memory_tool/text_output.h"

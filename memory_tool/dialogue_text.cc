@@ -29,7 +29,7 @@ dialogues_learnt learn_dialogues(std::string_view text, link* root) {
     }
     line.assign(row.substr(0, row.find('\0')));
     if (line.empty()) continue;
-    if (compare_strings(quit_word, line.c_str()) == 2) {
+    if (compare_strings(quit_word, line.c_str()) == strings_equal) {
       said = nullptr;
       continue;
     }

@@ -2,7 +2,7 @@
 #include <string>
 
 #include "memory_file/loaded_file.h"
-#include "memory_file/memory_file.h"
+#include "saving/memory_save.h"
 #include "memory_tool/memory_union.h"
 #include "memory_tool/tool_call.h"
 #include "memory_tool/tool_messages.h"

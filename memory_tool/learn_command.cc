@@ -5,7 +5,7 @@
 #include <string>
 
 #include "memory_file/loaded_file.h"
-#include "memory_file/memory_file.h"
+#include "saving/memory_save.h"
 #include "memory_tool/counted.h"
 #include "memory_tool/dialogue_text.h"
 #include "memory_tool/text_input.h"

@@ -37,7 +37,8 @@ std::string trailer_fault_text(const file_trailer& t) {
 
 std::string trailer_text(const file_trailer& t) {
   switch (t.state) {
-    case trailer_state::none: break;
+    case trailer_state::none:
+    case trailer_state::unread: break;
     case trailer_state::valid: return "giltigt; det ger varje posts plats";
     case trailer_state::faulty:
       return "st\xE4mmer inte (" + trailer_fault_text(t) +

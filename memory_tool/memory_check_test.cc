@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "memory_file/memory_file.h"
+#include "saving/memory_save.h"
 #include "memory_file/record_format.h"
 #include "store/sentence.h"
 #include "tests/test_memory.h"

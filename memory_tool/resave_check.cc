@@ -9,7 +9,7 @@
 #include "memory_file/file_contents.h"
 #include "memory_file/out_of_place.h"
 #include "memory_file/record_writer.h"
-#include "posix/byte_stream.h"
+#include "posix/byte_sink.h"
 #include "posix/file_io.h"
 #include "posix/named_file.h"
 

@@ -10,7 +10,7 @@
 #include <string>
 #include <string_view>
 
-#include "memory_file/memory_file.h"
+#include "saving/memory_save.h"
 
 namespace samtal {
 

@@ -19,9 +19,7 @@ ssize_t read(int fd, void* data, std::size_t size) {
   return retry_interrupted([&] { return ::read(fd, data, size); });
 }
 
-ssize_t read_at(int fd, void* data, std::size_t size, off_t offset) {
-  return retry_interrupted([&] { return ::pread(fd, data, size, offset); });
-}
+off_t seek(int fd, off_t offset) { return ::lseek(fd, offset, SEEK_SET); }
 
 ssize_t write(int fd, const void* data, std::size_t size) {
   return retry_interrupted([&] { return ::write(fd, data, size); });
@@ -45,12 +43,14 @@ int unlink_at(int folder, const char* name) {
   return retry_interrupted([&] { return ::unlinkat(folder, name, 0); });
 }
 
+int stat(const char* path, struct stat* st) { return ::stat(path, st); }
+
 const disk* in_use = &system_disk;
 
 }  // namespace
 
-const disk system_disk = {open_at, read,      read_at, write,    fsync,
-                          close,   rename_at, link_at, unlink_at};
+const disk system_disk = {open_at,   read,    seek,      write, fsync, close,
+                          rename_at, link_at, unlink_at, stat};
 
 const disk& current_disk() { return *in_use; }
 

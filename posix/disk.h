@@ -6,6 +6,7 @@
 #ifndef SAMTAL_POSIX_DISK_H
 #define SAMTAL_POSIX_DISK_H
 
+#include <sys/stat.h>
 #include <sys/types.h>
 
 #include <cstddef>
@@ -15,9 +16,8 @@ namespace samtal {
 struct disk {
   int (*open_at)(int folder, const char* name, int flags, mode_t mode);
   ssize_t (*read)(int fd, void* data, std::size_t size);
-  // From `offset` on, leaving the descriptor's own offset alone, so that two
-  // readers can read one file side by side.
-  ssize_t (*read_at)(int fd, void* data, std::size_t size, off_t offset);
+  // lseek(fd, offset, SEEK_SET): the next read starts at byte `offset`.
+  off_t (*seek)(int fd, off_t offset);
   ssize_t (*write)(int fd, const void* data, std::size_t size);
   int (*fsync)(int fd);
   int (*close)(int fd);
@@ -25,6 +25,8 @@ struct disk {
   int (*rename_at)(int folder, const char* from, const char* to);
   int (*link_at)(int folder, const char* from, const char* to);
   int (*unlink_at)(int folder, const char* name);
+  // stat(2) of a path, following links.
+  int (*stat)(const char* path, struct stat* st);
 };
 
 // The system's own calls.

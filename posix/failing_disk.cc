@@ -2,15 +2,19 @@
 
 #include <unistd.h>
 
+#include <atomic>
+
 namespace samtal {
 
 namespace {
 
 // One failing disk is in use at a time; its function pointers take no
-// argument of their own, so what they need lives here.
+// argument of their own, so what they need lives here. The fault is set
+// before the disk is put in use; the counts are atomic, so that calls made
+// on other threads are counted too.
 disk_fault chosen;
-int counts[disk_call_kinds];
-bool has_failed = false;
+std::atomic<int> counts[disk_call_kinds];
+std::atomic<bool> has_failed{false};
 
 // Counts a call of `kind`; true when it is the one that fails (errno set).
 bool fails(disk_call kind) {
@@ -29,9 +33,7 @@ ssize_t read(int fd, void* data, std::size_t size) {
   return fails(disk_call::read) ? -1 : system_disk.read(fd, data, size);
 }
 
-ssize_t read_at(int fd, void* data, std::size_t size, off_t offset) {
-  return fails(disk_call::read_at) ? -1 : system_disk.read_at(fd, data, size, offset);
-}
+off_t seek(int fd, off_t offset) { return fails(disk_call::seek) ? -1 : system_disk.seek(fd, offset); }
 
 ssize_t write(int fd, const void* data, std::size_t size) {
   return fails(disk_call::write) ? -1 : system_disk.write(fd, data, size);
@@ -59,14 +61,18 @@ int unlink_at(int folder, const char* name) {
   return fails(disk_call::unlink_at) ? -1 : system_disk.unlink_at(folder, name);
 }
 
-const disk failing = {open_at, read,      read_at, write,    fsync,
-                      close,   rename_at, link_at, unlink_at};
+int stat(const char* path, struct stat* st) {
+  return fails(disk_call::stat) ? -1 : system_disk.stat(path, st);
+}
+
+const disk failing = {open_at,   read,    seek,      write, fsync, close,
+                      rename_at, link_at, unlink_at, stat};
 
 }  // namespace
 
 failing_disk::failing_disk(const disk_fault& fault) : before(&current_disk()) {
   chosen = fault;
-  for (int& count : counts) count = 0;
+  for (std::atomic<int>& count : counts) count = 0;
   has_failed = false;
   use_disk(failing);
 }

@@ -1,7 +1,7 @@
 // A disk for tests: the system's calls, counted by kind, except one chosen
 // call, which fails with a chosen errno instead of being made (a close
 // closes the descriptor all the same, as the system's does when it reports
-// an error).
+// an error). The counts may be read from any thread.
 #ifndef SAMTAL_POSIX_FAILING_DISK_H
 #define SAMTAL_POSIX_FAILING_DISK_H
 
@@ -12,9 +12,9 @@
 namespace samtal {
 
 enum class disk_call : unsigned char {
-  open_at, read, read_at, write, fsync, close, rename_at, link_at, unlink_at,
+  open_at, read, seek, write, fsync, close, rename_at, link_at, unlink_at, stat,
 };
-inline constexpr int disk_call_kinds = 9;
+inline constexpr int disk_call_kinds = 10;
 
 struct disk_fault {
   disk_call call = disk_call::open_at;

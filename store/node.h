@@ -48,9 +48,6 @@ extern node* node_arena;
 // The node `r` refers to; null for no_node.
 inline node* node_at(node_ref r) { return r == no_node ? nullptr : node_arena + r; }
 
-// What the programs say where no node can be had.
-inline constexpr char out_of_memory_message[] = "Slut p\xE5 minne!";
-
 // How many node numbers have been handed out (node 0 included) and how many
 // the arena has ready; for new_node alone.
 struct node_supply {

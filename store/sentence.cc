@@ -6,9 +6,9 @@ namespace samtal {
 
 int compare_strings(const char* a, const char* b) {
   for (;; ++a, ++b) {
-    if (*a == '\0') return *b == '\0' ? 2 : 1;
-    if (*b == '\0') return -1;
-    if (*a != *b) return 0;
+    if (*a == '\0') return *b == '\0' ? strings_equal : first_ends_first;
+    if (*b == '\0') return second_ends_first;
+    if (*a != *b) return strings_differ;
   }
 }
 
@@ -52,7 +52,6 @@ link* find_or_add_reply(link* sentence, std::string_view text) {
 }
 
 link* print_sentence(link* at, std::string& out) {
-  out += '>';
   link* last = at;
   for (link* l = at; *l != no_node; l = &node_at(*l)->next) {
     out += chunk_text(*node_at(*l));

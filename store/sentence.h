@@ -17,9 +17,14 @@
 
 namespace samtal {
 
-// Compares two NUL-terminated strings from the start: 2 when they are equal,
-// 1 when `a` ends first, -1 when `b` ends first, 0 when they differ before
-// either ends.
+// What compare_strings finds of two strings.
+inline constexpr int strings_differ = 0;   // they differ before either ends
+inline constexpr int first_ends_first = 1;  // `a` is a proper prefix of `b`
+inline constexpr int second_ends_first = -1;  // `b` is a proper prefix of `a`
+inline constexpr int strings_equal = 2;
+
+// Compares two NUL-terminated strings from the start, with the results
+// above.
 int compare_strings(const char* a, const char* b);
 
 // `list` is the head link of a list. Returns the link of the last chunk of the
@@ -38,8 +43,8 @@ link* find_sentence(link* list, std::string_view text);
 // sentence's reply list.
 link* find_or_add_reply(link* sentence, std::string_view text);
 
-// `at` holds the first chunk of a sentence. Appends ">" and the sentence to
-// `out`, without a line break, and returns the link of its last chunk.
+// `at` holds the first chunk of a sentence. Appends the sentence to `out`,
+// chunk by chunk, and returns the link of its last chunk.
 link* print_sentence(link* at, std::string& out);
 
 }  // namespace samtal

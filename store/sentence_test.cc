@@ -136,7 +136,7 @@ TEST_F(sentence_store, five_character_chunks_match_and_print_as_five) {
   EXPECT_EQ(match_sentence(&head, "abcdefghijk"), nullptr);
   std::string out;
   EXPECT_EQ(print_sentence(&head, out), &node_at(head)->next);
-  EXPECT_EQ(out, ">abcdefghij");
+  EXPECT_EQ(out, "abcdefghij");
 }
 
 TEST_F(sentence_store, prints_a_sentence_and_returns_its_last_chunk) {
@@ -144,7 +144,7 @@ TEST_F(sentence_store, prints_a_sentence_and_returns_its_last_chunk) {
   std::string out = "before";
   EXPECT_EQ(print_sentence(&memory_root, out), last);
   EXPECT_EQ(chunk_text(*node_at(*last)), "hej");
-  EXPECT_EQ(out, "before>hej hej");
+  EXPECT_EQ(out, "beforehej hej");
 }
 
 TEST_F(sentence_store, finding_without_adding_finds_the_earliest_or_nothing) {

@@ -1,18 +1,17 @@
 // Memory files of a million records and more, which the program reads in
-// parts side by side, through the real program: a save of what it loaded is
-// the file it loaded, byte for byte, within the format's limit and beyond it
-// (by the trailer), and a file that goes wrong midway loads just what a
-// reading of the whole on one thread loads.
+// blocks of up to 1 MiB, records cut by a block's end carried to the next,
+// through the real program: a save of what it loaded is the file it loaded,
+// byte for byte, within the format's limit and beyond it (by the trailer),
+// and a file that goes wrong midway loads just what a reading of the same
+// bytes held in memory, all in one piece, loads.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdint>
-#include <limits>
 #include <random>
 #include <string>
 #include <vector>
 
-#include "memory_file/reading_in_parts.h"
 #include "memory_file/record_format.h"
 #include "store/node.h"
 #include "tests/memory_file_fixtures.h"
@@ -27,14 +26,13 @@ using testing::run_samtal;
 using testing::temp_folder;
 using testing::write_file;
 
-// Records enough to be read in parts (fewer where the tests run scaled down,
+// Records enough for many blocks (fewer where the tests run scaled down,
 // under valgrind).
 int large_memory_nodes() { return testing::scaled(1'200'000); }
 
 // A tree at memory_root whose nodes hang from one of the sixteen nodes made
-// just before them, so that most of each part's records hang from its own
-// and its roots are few, and what the parts leave waiting meets the next
-// part's roots; with unique texts.
+// just before them, so that lookaheads are handed back a little way, often
+// across a block's end; with unique texts.
 void build_near_tree(std::mt19937& random, int nodes) {
   std::vector<node*> made;
   memory_root = new_node();
@@ -50,12 +48,10 @@ void build_near_tree(std::mt19937& random, int nodes) {
   testing::give_unique_texts(memory_root);
 }
 
-// What one reading of the whole, on this thread, makes of `file`, saved.
+// What a reading of `file` held in memory makes of it, saved.
 std::string read_as_one_and_saved(const std::string& file) {
-  split_readings_from(std::numeric_limits<std::uint64_t>::max());
   testing::forget_memory();
   testing::load_from_bytes(file);
-  split_readings_from(records_worth_splitting);
   return testing::saved_bytes(memory_root);
 }
 
@@ -84,7 +80,7 @@ TEST(large_file, a_large_memory_saves_back_byte_for_byte) {
   }
 }
 
-TEST(large_file, a_file_that_goes_wrong_midway_loads_what_one_reading_loads) {
+TEST(large_file, a_file_that_goes_wrong_midway_loads_what_a_reading_in_one_piece_loads) {
   std::mt19937 random(4);
   testing::forget_memory();
   build_near_tree(random, large_memory_nodes());

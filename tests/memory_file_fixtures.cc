@@ -4,7 +4,7 @@
 
 #include "memory_file/file_contents.h"
 #include "memory_file/record_format.h"
-#include "memory_file/record_reader.h"
+#include "memory_file/record_input.h"
 #include "memory_file/record_writer.h"
 #include "store/sentence.h"
 #include "tests/test_memory.h"
@@ -59,11 +59,11 @@ std::string record_bytes(node_ref first) {
 }
 
 void load_from_bytes(const std::string& bytes) {
-  record_reader reader = memory_reader(bytes.data(), bytes.size());
+  record_input in = memory_input(bytes.data(), bytes.size());
   link* end = &memory_root;
   while (*end != no_node) end = &node_at(*end)->sibling;
   contents_read read;
-  read_contents(reader, end, read);
+  read_contents(in, end, read);
 }
 
 void give_unique_texts(node_ref first) {

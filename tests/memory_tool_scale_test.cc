@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "memory_file/memory_file.h"
+#include "saving/memory_save.h"
 #include "store/sentence.h"
 #include "tests/run_program.h"
 #include "tests/test_memory.h"

@@ -1,5 +1,5 @@
 // Saves that run out of memory, the real programs built with allocation
-// faults (memory_file/allocation_faults.h): each allocation of a save in
+// faults (saving/allocation_faults.h): each allocation of a save in
 // turn is made to fail, and every such save says it failed, keeps the old
 // file byte for byte, leaves no temporary file, and the program goes on.
 #include <gtest/gtest.h>

@@ -157,7 +157,7 @@ TEST(trailer, a_memory_built_over_forty_sessions_reads_back_whole) {
         start.size(), run.output.size() - start.size() - end.size());
     std::vector<std::string> own;
     for (link r = last->reply; r != no_node; r = node_at(r)->sibling) {
-      std::string text;
+      std::string text = ">";
       link at = r;
       print_sentence(&at, text);
       own.push_back(text);

@@ -6,8 +6,8 @@
 // variable SAMTAL_FAIL_SAVE_ALLOCATION gives throws std::bad_alloc, as an
 // allocation does when memory runs out. Built without it, the calls below do
 // nothing and the program reads no environment variable.
-#ifndef SAMTAL_MEMORY_FILE_ALLOCATION_FAULTS_H
-#define SAMTAL_MEMORY_FILE_ALLOCATION_FAULTS_H
+#ifndef SAMTAL_SAVING_ALLOCATION_FAULTS_H
+#define SAMTAL_SAVING_ALLOCATION_FAULTS_H
 
 namespace samtal {
 

@@ -34,8 +34,8 @@
 // SIGTERM or SIGHUP remove the temporary names before they end it (see
 // save_signals.h). One replacement is in progress at a time. Every call
 // that reaches the disk goes through current_disk().
-#ifndef SAMTAL_MEMORY_FILE_FILE_REPLACEMENT_H
-#define SAMTAL_MEMORY_FILE_FILE_REPLACEMENT_H
+#ifndef SAMTAL_SAVING_FILE_REPLACEMENT_H
+#define SAMTAL_SAVING_FILE_REPLACEMENT_H
 
 #include <string>
 

@@ -8,8 +8,8 @@
 // ends with that signal's usual status. A signal the process was ignoring
 // stays ignored. Once the replacement is over, every action is again what it
 // was before (a handler the program had installed included).
-#ifndef SAMTAL_MEMORY_FILE_SAVE_SIGNALS_H
-#define SAMTAL_MEMORY_FILE_SAVE_SIGNALS_H
+#ifndef SAMTAL_SAVING_SAVE_SIGNALS_H
+#define SAMTAL_SAVING_SAVE_SIGNALS_H
 
 namespace samtal {
 

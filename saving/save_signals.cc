@@ -1,4 +1,4 @@
-#include "memory_file/save_signals.h"
+#include "saving/save_signals.h"
 
 #include <fcntl.h>
 #include <unistd.h>

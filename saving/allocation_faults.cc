@@ -1,4 +1,4 @@
-#include "memory_file/allocation_faults.h"
+#include "saving/allocation_faults.h"
 
 #ifdef SAMTAL_ALLOCATION_FAULTS
 

@@ -1,4 +1,4 @@
-#include "memory_file/file_replacement.h"
+#include "saving/file_replacement.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -7,7 +7,7 @@
 #include <cerrno>
 #include <new>
 
-#include "memory_file/save_signals.h"
+#include "saving/save_signals.h"
 #include "posix/disk.h"
 #include "posix/file_io.h"
 #include "posix/named_file.h"

@@ -1,4 +1,5 @@
-#include "memory_file/memory_file.h"
+// A load and a save of a memory file, as the program tells them.
+#include "console/memory_messages.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -14,6 +15,7 @@
 #include "memory_file/out_of_place.h"
 #include "memory_file/record_format.h"
 #include "posix/failing_disk.h"
+#include "saving/memory_save.h"
 #include "store/sentence.h"
 #include "tests/memory_file_fixtures.h"
 #include "tests/test_memory.h"
@@ -35,18 +37,21 @@ class memory_file : public ::testing::Test {
  protected:
   void SetUp() override { testing::forget_memory(); }
 
-  // Runs save_memory or load_memory on `name` in the folder and returns
-  // what it wrote for the user.
-  std::string save(const std::string& name, int expected = 1) {
-    std::string buffer = folder / name;
+  // Saves or loads the memory `name` in the folder and returns what the
+  // program says of it; `expected` tells whether it is to succeed (a load:
+  // open the file).
+  std::string save(const std::string& name, bool expected = true) {
+    const memory_saved saved = save_memory(folder / name);
     std::string messages;
-    EXPECT_EQ(save_memory(buffer, messages), expected) << messages;
+    tell_saved(saved, messages);
+    EXPECT_EQ(saved.written.whole, expected) << messages;
     return messages;
   }
-  std::string load(const std::string& name, int expected = 1) {
-    std::string buffer = folder / name;
+  std::string load(const std::string& name, bool expected = true) {
+    const memory_loaded loaded = load_memory(folder / name);
     std::string messages;
-    EXPECT_EQ(load_memory(buffer, messages), expected) << messages;
+    tell_loaded(loaded, messages);
+    EXPECT_EQ(loaded.opened, expected) << messages;
     return messages;
   }
 
@@ -141,10 +146,10 @@ TEST_F(memory_file, a_file_the_reader_ends_early_still_counts_as_loaded) {
 
 TEST_F(memory_file, files_that_cannot_be_opened) {
   ASSERT_EQ(::mkdir((folder / "mapp.bin").c_str(), 0755), 0);
-  EXPECT_EQ(load("saknas", 0), "Kunde inte hitta filen!");
-  EXPECT_EQ(load("mapp", 0), "Kunde inte hitta filen!");
-  EXPECT_EQ(save("mapp", 0), "Kunde inte spara!");
-  EXPECT_EQ(save("saknas/minne", 0), "Kunde inte spara!");
+  EXPECT_EQ(load("saknas", false), "Kunde inte hitta filen!");
+  EXPECT_EQ(load("mapp", false), "Kunde inte hitta filen!");
+  EXPECT_EQ(save("mapp", false), "Kunde inte spara!");
+  EXPECT_EQ(save("saknas/minne", false), "Kunde inte spara!");
   EXPECT_EQ(testing::folder_entries(folder.path),
             std::vector<std::string>{"mapp.bin"});
 }
@@ -153,7 +158,7 @@ TEST_F(memory_file, a_failed_write_is_reported_after_the_save_began) {
   // A symbolic link to a device that is always full.
   ASSERT_EQ(::symlink("/dev/full", (folder / "full.bin").c_str()), 0);
   build_worked_example();
-  EXPECT_EQ(save("full", 0), "Skriver till fil...Kunde inte spara!");
+  EXPECT_EQ(save("full", false), "Skriver till fil...Kunde inte spara!");
   EXPECT_EQ(testing::folder_entries(folder.path),
             std::vector<std::string>{"full.bin"});
 }
@@ -242,8 +247,7 @@ TEST_F(memory_file, each_call_of_a_save_failing_in_turn) {
       bool call_failed = false;
       {
         failing_disk disk({call, nth, error});
-        std::string name = folder / "minne";
-        save_memory(name, messages);
+        tell_saved(save_memory(folder / "minne"), messages);
         call_failed = disk.failed();
       }
       if (!call_failed) break;  // the save makes fewer such calls
@@ -266,89 +270,6 @@ TEST_F(memory_file, each_call_of_a_save_failing_in_turn) {
   }
   // Every call listed was made.
   EXPECT_EQ(failed, static_cast<int>(calls.size()));
-}
-
-// A new file under the first free name of a series, never over anything that
-// has a name already: a file, a folder, a link (even one to no file).
-TEST_F(memory_file, a_new_file_takes_the_first_free_name_of_its_series) {
-  build_top_level_list(40);  // beyond the format's limit: with a trailer
-  const std::string bytes = saved_bytes(memory_root);
-  ASSERT_EQ(bytes.substr(bytes.size() - 4), "sam1");
-  ASSERT_EQ(::mkdir((folder / "mapp").c_str(), 0755), 0);
-  const struct {
-    const char* what;
-    std::vector<std::string> taken;  // made before, as files, folders or links
-    std::string written;             // the name it gets
-  } cases[] = {
-      {"a free name", {}, "r.bin"},
-      {"the name taken by a file", {"r.bin"}, "r.1.bin"},
-      {"names taken by a file, a folder and a link to no file",
-       {"r.bin", "r.1.bin/", "r.2.bin@"}, "r.3.bin"},
-      {"a free name among taken ones", {"r.1.bin", "r.2.bin"}, "r.bin"},
-  };
-  for (const auto& c : cases) {
-    temp_folder here;
-    std::vector<std::string> entries{c.written};
-    for (std::string name : c.taken) {
-      const char kind = name.back();
-      if (kind == '/' || kind == '@') name.pop_back();
-      if (kind == '/') {
-        ASSERT_EQ(::mkdir((here / name).c_str(), 0755), 0);
-      } else if (kind == '@') {
-        ASSERT_EQ(::symlink("saknas", (here / name).c_str()), 0);
-      } else {
-        write_file(here / name, "upptagen");
-      }
-      entries.push_back(name);
-    }
-    std::sort(entries.begin(), entries.end());
-    const new_memory_file made = write_new_memory_file(here / "r", memory_root);
-    EXPECT_TRUE(made.written.opened && made.written.whole) << c.what;
-    EXPECT_EQ(made.written.records, 80u) << c.what;
-    EXPECT_EQ(made.name, here / c.written) << c.what;
-    EXPECT_TRUE(read_file(here / c.written) == bytes) << c.what;
-    EXPECT_EQ(testing::folder_entries(here.path), entries) << c.what;
-    for (const auto& name : c.taken) {
-      if (name.back() != '/' && name.back() != '@') {
-        EXPECT_EQ(read_file(here / name), "upptagen") << c.what;
-      }
-    }
-  }
-  // A bare stem goes in the working folder, and keeps its own name.
-  testing::forget_memory();
-  const std::filesystem::path working = std::filesystem::current_path();
-  std::filesystem::current_path(folder / "mapp");
-  const new_memory_file empty = write_new_memory_file("tom", no_node);
-  std::filesystem::current_path(working);
-  EXPECT_EQ(empty.name, "tom.bin");
-  EXPECT_TRUE(empty.written.whole);
-  EXPECT_EQ(read_file(folder / "mapp/tom.bin"), "");
-}
-
-TEST_F(memory_file, a_new_file_that_cannot_be_written_leaves_nothing) {
-  build_worked_example();
-  write_file(folder / "r.bin", "upptagen");
-  const new_memory_file no_folder = write_new_memory_file(folder / "saknas/r", memory_root);
-  EXPECT_FALSE(no_folder.written.opened);
-  EXPECT_EQ(no_folder.name, "");
-  const struct {
-    disk_call call;
-    int error;
-  } faults[] = {
-      {disk_call::write, ENOSPC},
-      {disk_call::fsync, EIO},
-      {disk_call::link_at, EPERM},
-  };
-  for (const auto& f : faults) {
-    failing_disk disk({f.call, 1, f.error});
-    const new_memory_file made = write_new_memory_file(folder / "r", memory_root);
-    EXPECT_TRUE(disk.failed());
-    EXPECT_TRUE(made.written.opened);
-    EXPECT_FALSE(made.written.whole);
-    EXPECT_EQ(made.name, "");
-    EXPECT_EQ(testing::folder_entries(folder.path), std::vector<std::string>{"r.bin"});
-  }
-  EXPECT_EQ(read_file(folder / "r.bin"), "upptagen");
 }
 
 }  // namespace

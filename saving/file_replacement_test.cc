@@ -1,4 +1,4 @@
-#include "memory_file/file_replacement.h"
+#include "saving/file_replacement.h"
 
 #include <gtest/gtest.h>
 #include <sys/resource.h>
