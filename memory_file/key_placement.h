@@ -44,13 +44,14 @@ struct waiting_node {
   std::uint16_t more;
 };
 
-// The nodes waiting for their tests. The record just placed, which has made
-// none of its tests yet, and its key are the caller's to keep (in variables
-// of its own, so that they stay in registers while nodes are written).
+// The nodes waiting for their tests, and the cursor on them
+// (pending_stack.h). The cursor, the record just placed (which has made none
+// of its tests yet) and its key are the caller's to keep in variables of
+// their own, so that they stay in registers while nodes are written.
 template <bool repeats>
-struct key_placement {
-  pending_stack<waiting_node<repeats>> waiting;
-};
+using waiting_nodes = pending_stack<waiting_node<repeats>>;
+template <bool repeats>
+using waiting_cursor = typename waiting_nodes<repeats>::cursor;
 
 // Where a record goes: the link `kind` of what lies at `parent`, or, where
 // `kind` is fits_nowhere, nowhere: the reading ends. (Two words of one
@@ -68,8 +69,8 @@ inline constexpr key_place place_at(node_ref parent, link_kind kind) {
 namespace key_placement_steps {
 
 template <bool repeats>
-[[gnu::always_inline]] inline void wait(pending_stack<waiting_node<repeats>>& waiting, node_ref made, link_kind passed,
-          double key) {
+[[gnu::always_inline]] inline void wait(waiting_cursor<repeats>& waiting, node_ref made,
+                                        link_kind passed, double key) {
   if constexpr (repeats) {
     if (!waiting.empty()) {
       waiting_node<repeats>& top = waiting.top();
@@ -86,8 +87,8 @@ template <bool repeats>
 // The waiting node at `at` takes the key with its test `kind`; the nodes
 // above it go, and so does it after its reply test.
 template <bool repeats>
-key_place take_at(pending_stack<waiting_node<repeats>>& waiting, std::size_t at,
-                  link_kind kind) {
+[[gnu::always_inline]] inline key_place take_at(waiting_cursor<repeats>& waiting,
+                                               std::size_t at, link_kind kind) {
   waiting_node<repeats>& found = waiting.entries[at];
   const node_ref made = found.made;
   if (repeats && found.more != 0) {
@@ -95,7 +96,7 @@ key_place take_at(pending_stack<waiting_node<repeats>>& waiting, std::size_t at,
     --found.more;
     const double key = waiting.key_at(at);
     waiting.pop_to(at + 1);
-    if (kind == link_kind::next) wait(waiting, made, link_kind::next, key);
+    if (kind == link_kind::next) wait<repeats>(waiting, made, link_kind::next, key);
     return place_at(made, kind);
   }
   found.passed = link_kind::next;
@@ -105,13 +106,14 @@ key_place take_at(pending_stack<waiting_node<repeats>>& waiting, std::size_t at,
 
 // The key handed back to the waiting nodes, the nearest first.
 template <bool repeats>
-[[gnu::noinline]] key_place hand_back(pending_stack<waiting_node<repeats>>& waiting, double key) {
+[[gnu::always_inline]] inline key_place hand_back(waiting_cursor<repeats>& waiting,
+                                                 double key) {
   for (std::size_t at = waiting.size(); at-- > 0;) {
     const double k = waiting.key_at(at);
     if (waiting.entries[at].passed == link_kind::sibling && key == next_key(k)) {
-      return take_at(waiting, at, link_kind::next);
+      return take_at<repeats>(waiting, at, link_kind::next);
     }
-    if (key == reply_key(k)) return take_at(waiting, at, link_kind::reply);
+    if (key == reply_key(k)) return take_at<repeats>(waiting, at, link_kind::reply);
   }
   waiting.pop_to(0);
   return {no_node, fits_nowhere};
@@ -123,19 +125,19 @@ template <bool repeats>
 // just placed at `top`; the caller then puts it there, and it is the record
 // just placed. `key` is a lookahead key (is_lookahead_key).
 template <bool repeats>
-[[gnu::always_inline]] inline key_place find_place(key_placement<repeats>& p, node_ref top,
-                                                   double top_key, double key) {
+[[gnu::always_inline]] inline key_place find_place(waiting_cursor<repeats>& waiting,
+                                                   node_ref top, double top_key, double key) {
   using namespace key_placement_steps;
   if (key == sibling_key(top_key)) {
-    wait(p.waiting, top, link_kind::sibling, top_key);
+    wait<repeats>(waiting, top, link_kind::sibling, top_key);
     return place_at(top, link_kind::sibling);
   }
   if (key == next_key(top_key)) {
-    wait(p.waiting, top, link_kind::next, top_key);
+    wait<repeats>(waiting, top, link_kind::next, top_key);
     return place_at(top, link_kind::next);
   }
   if (key == reply_key(top_key)) return place_at(top, link_kind::reply);
-  return hand_back(p.waiting, key);
+  return hand_back<repeats>(waiting, key);
 }
 
 }  // namespace samtal

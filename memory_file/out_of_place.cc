@@ -45,12 +45,13 @@ std::uint64_t count_records_out_of_place(node_ref first, double key, unsigned ch
   start_walk(check.walk, first, key);
   if (!check.take()) return 0;
   if (is_first_key(key)) {
-    key_placement<true> place;
+    waiting_nodes<true> waiting;
+    waiting_cursor<true> place = waiting.start();
     check.enter(first);
     node_ref top = first;  // the place of the record just taken
     double top_key = key;
     while (check.take() && is_lookahead_key(check.current.key)) {
-      const key_place where = find_place(place, top, top_key, check.current.key);
+      const key_place where = find_place<true>(place, top, top_key, check.current.key);
       if (where.kind == fits_nowhere) break;
       top = saved_at(where.parent, static_cast<link_kind>(where.kind));
       top_key = check.current.key;

@@ -12,6 +12,14 @@
 // not +infinity (a walk by a shape, whose keys need not be such, or one from
 // an unusual first key), so every entry's key comes back exactly.
 //
+// The stack is in two parts: `pending_stack`, which owns the memory, and
+// its `cursor`, the top and the raw arrays, which a walk keeps in a
+// variable of its own whose address is never taken, so that its fields stay
+// in registers while the walk writes nodes and bytes (a store of bytes may
+// be to anything, and would make them be loaded again from memory: at 24M
+// records, a reading by a shape takes a third longer with the stack's top
+// in memory).
+//
 // The entries are a small block from the C library's heap at first; once
 // that is outgrown, pages of their own from the system, which grow by moving
 // them, not copying, so that a deep stack is never held twice while it
@@ -45,7 +53,6 @@ struct pending_stack {
   };
 
   Entry* entries = nullptr;
-  std::size_t count = 0;  // [0, count) are on the stack
   std::size_t room = 0;
   bool mapped = false;  // `entries` are pages of their own
   std::unique_ptr<double[]> near{new double[near_keys]};
@@ -69,45 +76,11 @@ struct pending_stack {
   pending_stack(const pending_stack&) = delete;
   pending_stack& operator=(const pending_stack&) = delete;
 
-  bool empty() const { return count == 0; }
-  std::size_t size() const { return count; }
-  Entry& top() const { return entries[count - 1]; }
-
-  void push(const Entry& entry, double key) {
-    if (count == room) [[unlikely]] grow();
-    entries[count] = entry;
-    if (count < near_keys) {
-      near[count] = key;
-    } else if (key != infinity) [[unlikely]] {
-      far.push_back({count, key});
-    }
-    ++count;
-  }
-
-  void pop() { pop_to(count - 1); }
-
-  // Pops the entries from `size` on (`size` at most count).
-  void pop_to(std::size_t size) {
-    if (count > near_keys) [[unlikely]] {
-      while (!far.empty() && far.back().at >= size) far.pop_back();
-    }
-    count = size;
-  }
-
-  // The key of the entry at `at`.
-  double key_at(std::size_t at) const {
-    if (at < near_keys) return near[at];
-    const auto kept = std::lower_bound(
-        far.begin(), far.end(), at,
-        [](const far_key& k, std::size_t position) { return k.at < position; });
-    return kept != far.end() && kept->at == at ? kept->key : infinity;
-  }
-
-  double top_key() const { return key_at(count - 1); }
-
- private:
-  [[gnu::cold]] void grow() {
-    const std::size_t bytes = (2 * room * sizeof(Entry) + page - 1) / page * page;
+  // Grows `entries` to hold at least `size` and returns them.
+  [[gnu::cold]] Entry* grow(std::size_t size) {
+    if (size <= room) return entries;
+    const std::size_t bytes =
+        (std::max(size, 2 * room) * sizeof(Entry) + page - 1) / page * page;
     void* grown = mapped ? ::mremap(entries, room * sizeof(Entry), bytes, MREMAP_MAYMOVE)
                          : ::mmap(nullptr, bytes, PROT_READ | PROT_WRITE,
                                   MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
@@ -119,6 +92,92 @@ struct pending_stack {
     }
     entries = static_cast<Entry*>(grown);
     room = bytes / sizeof(Entry);
+    return entries;
+  }
+
+  [[gnu::cold]] void keep_far_key(std::size_t at, double key) { far.push_back({at, key}); }
+
+  // The key of the entry at `at`, anywhere on the stack.
+  double key_at(std::size_t at) const {
+    if (at < near_keys) return near[at];
+    if (far.empty()) return infinity;
+    const auto kept = std::lower_bound(
+        far.begin(), far.end(), at,
+        [](const far_key& k, std::size_t position) { return k.at < position; });
+    return kept != far.end() && kept->at == at ? kept->key : infinity;
+  }
+
+  void drop_far_keys_from(std::size_t at) {
+    while (!far.empty() && far.back().at >= at) far.pop_back();
+  }
+
+  struct cursor {
+    pending_stack* stack;
+    Entry* entries;
+    double* near;
+    std::size_t room;
+    std::size_t count;  // [0, count) are on the stack
+
+    bool empty() const { return count == 0; }
+    std::size_t size() const { return count; }
+    Entry& top() const { return entries[count - 1]; }
+
+    // Room for `more` entries beyond those on the stack.
+    void make_room(std::size_t more) {
+      if (count + more > room) [[unlikely]] {
+        entries = stack->grow(count + more);
+        room = stack->room;
+      }
+    }
+
+    // Whether `more` entries fit among the first near_keys with no more
+    // memory: then the pushes and pops `at_bottom` may be used for them.
+    bool room_at_bottom(std::size_t more) const {
+      return count + more <= std::min(room, near_keys);
+    }
+
+    // Pushes `entry` with `key` when `kept`, once room is made for it;
+    // written either way, so that a caller can push without a branch.
+    template <bool at_bottom = false>
+    void push_if(bool kept, const Entry& entry, double key) {
+      entries[count] = entry;
+      if (at_bottom || count < near_keys) {
+        near[count] = key;
+      } else if (kept && key != infinity) [[unlikely]] {
+        stack->keep_far_key(count, key);
+      }
+      count += kept;
+    }
+
+    void push(const Entry& entry, double key) {
+      make_room(1);
+      push_if(true, entry, key);
+    }
+
+    template <bool at_bottom = false>
+    void pop() {
+      if (!at_bottom && count > near_keys) [[unlikely]] stack->drop_far_keys_from(count - 1);
+      --count;
+    }
+
+    // Pops the entries from `size` on (`size` at most count).
+    void pop_to(std::size_t size) {
+      if (count > near_keys) [[unlikely]] stack->drop_far_keys_from(size);
+      count = size;
+    }
+
+    double key_at(std::size_t at) const { return at < near_keys ? near[at] : stack->key_at(at); }
+
+    template <bool at_bottom = false>
+    double top_key() const {
+      return at_bottom ? near[count - 1] : key_at(count - 1);
+    }
+  };
+
+  // A cursor on the empty stack; a stack has one cursor at a time.
+  cursor start() {
+    far.clear();
+    return {this, entries, near.get(), room, 0};
   }
 };
 

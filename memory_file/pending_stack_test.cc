@@ -30,13 +30,14 @@ TEST(pending_stack, every_entry_comes_back_with_its_key) {
   };
   constexpr std::uint32_t count = 3 * pending_stack<std::uint32_t>::near_keys;
   for (const auto& c : cases) {
-    pending_stack<std::uint32_t> stack;
+    pending_stack<std::uint32_t> memory;
+    auto stack = memory.start();
     // Pushed in runs, with pops between, so that entries are written again.
     std::vector<std::uint32_t> expected;
     for (std::uint32_t i = 0; i < count; ++i) {
-      if (i % 5 == 4) continue;
-      stack.push(i, c.key(i));
-      expected.push_back(i);
+      stack.make_room(3);
+      stack.push_if(i % 5 != 4, i, c.key(i));
+      if (i % 5 != 4) expected.push_back(i);
       if (i % 7 == 6) {
         stack.pop();
         expected.pop_back();

@@ -5,8 +5,9 @@
 // (pending_stack.h), so a subtree of any depth is walked without deep calls.
 //
 // The saves, the out-of-place count, the trailer's shape and the tool all
-// take their records from this one walk. A node's children go onto the
-// stack reply first, so that the sibling is taken next.
+// take their records from this one walk. A node's children go onto the stack
+// without a branch on which of them exist, reply first so that the sibling is
+// taken next.
 #ifndef SAMTAL_MEMORY_FILE_RECORD_WALK_H
 #define SAMTAL_MEMORY_FILE_RECORD_WALK_H
 
@@ -22,24 +23,30 @@ struct walk_step {
 };
 
 struct record_walk {
-  pending_stack<node_ref> pending;  // the top is visited next
+  pending_stack<node_ref> stack;
+  pending_stack<node_ref>::cursor pending = stack.start();  // the top is visited next
+
+  record_walk() = default;
+  record_walk(const record_walk&) = delete;
+  record_walk& operator=(const record_walk&) = delete;
 };
 
 inline void start_walk(record_walk& walk, node_ref first, double key) {
-  walk.pending.pop_to(0);
+  walk.pending = walk.stack.start();
   if (first != no_node) walk.pending.push(first, key);
 }
 
 // Takes the next node in record order; false once the walk is over.
 inline bool next_record(record_walk& walk, walk_step& step) {
-  pending_stack<node_ref>& pending = walk.pending;
+  pending_stack<node_ref>::cursor& pending = walk.pending;
   if (pending.empty()) return false;
   const node& n = *node_at(pending.top());
   step = {&n, pending.top_key()};
   pending.pop();
-  if (n.reply != no_node) pending.push(n.reply, reply_key(step.key));
-  if (n.next != no_node) pending.push(n.next, next_key(step.key));
-  if (n.sibling != no_node) pending.push(n.sibling, sibling_key(step.key));
+  pending.make_room(3);
+  pending.push_if(n.reply != no_node, n.reply, reply_key(step.key));
+  pending.push_if(n.next != no_node, n.next, next_key(step.key));
+  pending.push_if(n.sibling != no_node, n.sibling, sibling_key(step.key));
   return true;
 }
 
