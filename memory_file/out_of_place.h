@@ -16,7 +16,7 @@ namespace samtal {
 // writer gives with the reader's own tests, so it is exact at any depth.
 //
 // The walk visits every record in order, so it also sets the bits of the
-// records' shape (shape_placement.h) when `shape` is not null; it must then
+// records' shape (record_shape.h) when `shape` is not null; it must then
 // hold shape_size of the subtree's node count in zero bytes.
 std::uint64_t count_records_out_of_place(node_ref first,
                                          double key = first_key,

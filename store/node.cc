@@ -89,10 +89,9 @@ bool take_region() {
   return true;
 }
 
-// Counts a node that could not be had; no_node, or std::bad_alloc for a
-// caller that asked for it.
+// A node that could not be had: no_node, or std::bad_alloc for a caller that
+// asked for it.
 node_ref refuse_node() {
-  ++nodes.refused;
   if (shortage_throws) throw std::bad_alloc();
   return no_node;
 }
@@ -102,20 +101,6 @@ node_ref refuse_node() {
 node_ref new_node_after_region() {
   if (nodes.used >= nodes.ready && !take_region()) return refuse_node();
   return static_cast<node_ref>(nodes.used++);
-}
-
-node_ref new_nodes(std::uint64_t count, std::uint64_t& taken) {
-  while (nodes.ready < nodes.used + count && take_region()) {
-  }
-  taken = nodes.ready > nodes.used ? std::min(count, nodes.ready - nodes.used) : 0;
-  if (taken == 0) return refuse_node();
-  const auto first = static_cast<node_ref>(nodes.used);
-  nodes.used += taken;
-  return first;
-}
-
-void return_untouched_nodes(std::uint64_t from) {
-  if (from != no_node && from < nodes.used) nodes.used = from;
 }
 
 void give_back_nodes(std::uint64_t mark) {

@@ -42,7 +42,8 @@ using link = node_ref;
 // Empty when the program starts.
 extern link memory_root;
 
-// The node arena; node number r is node_arena[r]. Only node_at reads it.
+// The node arena; node number r is node_arena[r]. Outside the arena's own
+// code, only node_at reads it.
 extern node* node_arena;
 
 // The node `r` refers to; null for no_node.
@@ -53,7 +54,6 @@ inline node* node_at(node_ref r) { return r == no_node ? nullptr : node_arena + 
 struct node_supply {
   std::uint64_t used = 1;  // node 0 stands for no_node
   std::uint64_t ready = 0;
-  std::uint64_t refused = 0;  // times new_node found no node to hand out
 };
 extern node_supply nodes;
 
@@ -77,21 +77,6 @@ inline node_ref new_node() {
 }
 
 void throw_when_nodes_run_out();
-
-// Takes up to `count` (at least 1) nodes at once, numbered one after the
-// other from the one returned, for a reader that makes a node a record;
-// `taken` says how many. None (no_node) when no node can be had, which counts
-// (and throws) as new_node's refusal does. Those that stay unwritten go back
-// with return_untouched_nodes.
-node_ref new_nodes(std::uint64_t count, std::uint64_t& taken);
-
-// Hands the nodes numbered from `from` on, taken by new_nodes and never
-// written, out again.
-void return_untouched_nodes(std::uint64_t from);
-
-// How many times new_node has found no node to hand out, so that a caller
-// that made many nodes can tell whether one of them could not be had.
-inline std::uint64_t nodes_refused() { return nodes.refused; }
 
 // The number the next node new_node hands out will have, to give back to.
 inline std::uint64_t next_node_number() { return nodes.used; }
