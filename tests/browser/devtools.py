@@ -48,7 +48,9 @@ class BrowserError(Exception):
 class Browser:
     """One Chromium process and one page in it.
 
-    Every request the page makes is noted in `requests`, every dialog it
+    Every request the page tries is noted in `attempts`, and every one that
+    its policy lets through in `requests` (only those of file: URLs go on;
+    any other is failed there, so none leaves the machine), every dialog it
     opens in `dialogs` (each is dismissed), every uncaught exception in
     `exceptions` and every console message of level error in `errors`.
     """
@@ -99,6 +101,7 @@ class Browser:
         self._lock = threading.Condition()
         self._reader = threading.Thread(target=self._read, daemon=True)
         self._reader.start()
+        self.attempts = []
         self.requests = []
         self.dialogs = []
         self.exceptions = []
@@ -109,6 +112,7 @@ class Browser:
                                     flatten=True)["sessionId"]
         for domain in ("Page", "Runtime", "Network", "Log"):
             self.send(domain + ".enable")
+        self.send("Fetch.enable", patterns=[{"urlPattern": "*"}])
         # A listener set up before any script of the page runs: it notes
         # every breach of the page's Content-Security-Policy.
         self.send("Page.addScriptToEvaluateOnNewDocument", source=(
@@ -144,7 +148,15 @@ class Browser:
         method = message.get("method")
         params = message.get("params", {})
         if method == "Network.requestWillBeSent":
-            self.requests.append(params["request"]["url"])
+            self.attempts.append(params["request"]["url"])
+        elif method == "Fetch.requestPaused":
+            url = params["request"]["url"]
+            self.requests.append(url)
+            if url.startswith("file:"):
+                self._send_quietly("Fetch.continueRequest", requestId=params["requestId"])
+            else:
+                self._send_quietly("Fetch.failRequest", requestId=params["requestId"],
+                                   errorReason="BlockedByClient")
         elif method == "Page.javascriptDialogOpening":
             self.dialogs.append(params.get("message"))
             self._send_quietly("Page.handleJavaScriptDialog", accept=False)
@@ -233,6 +245,7 @@ class Browser:
             " const r = e.getBoundingClientRect();"
             " return [r.left + r.width / 2, r.top + r.height / 2]; })()"
             % json.dumps(selector))
+        self.send("Input.dispatchMouseEvent", type="mouseMoved", x=box[0], y=box[1])
         for kind in ("mousePressed", "mouseReleased"):
             self.send("Input.dispatchMouseEvent", type=kind, x=box[0], y=box[1],
                       button="left", clickCount=1)
