@@ -2,7 +2,7 @@
 // sentence opened to show its replies, a search, and the path of the chosen
 // sentence to copy.
 //
-// The memory is the JSON in <script id="minne">:
+// The memory is the JSON in the script element "minne", which does not run:
 //   {"s": [up, text, up, text, ...], "rest": [[depth, more, under], ...]}
 // "s" holds the sentences the page holds in the order of the tree's walk (a
 // sentence, then its replies, each with theirs, then the next sentence of
