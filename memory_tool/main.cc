@@ -49,7 +49,7 @@ constexpr const char help_text[] =
     "                    till SIDA eller standard ut (SIDA -); sidan\n"
     "                    h\xE4mtar ingenting och \xF6ppnas utan server;\n"
     "                    --max N tar med h\xF6gst N meningar, annars h\xF6gst\n"
-    "                    de 100 000 f\xF6rsta\n"
+    "                    de 200 000 f\xF6rsta\n"
     "  --latin1          texten och grafen i ISO 8859-1 i st\xE4llet f\xF6r UTF-8\n"
     "                    (med l\xE4r: texten \xE4r meningarnas byte som de \xE4r)\n"
     "  -h, --help        den h\xE4r hj\xE4lpen\n"

@@ -33,9 +33,10 @@
 namespace samtal {
 
 // A memory of more sentences than this is put on the page with its first
-// ones only, unless a limit is asked for: up to it, a browser opens the page
-// in about a second and answers a search within a tenth of one.
-inline constexpr std::uint64_t sentences_on_page_unasked = 100000;
+// ones only, unless a limit is asked for. Up to it a browser draws the page
+// within a second and answers an opening or a search well within a tenth of
+// one (docs/performance.md); at twice as many a search takes about that.
+inline constexpr std::uint64_t sentences_on_page_unasked = 200000;
 
 struct memory_figures {
   std::uint64_t sentences = 0;

@@ -190,7 +190,7 @@ TEST(web_page, where_the_page_goes) {
 TEST(web_page, a_large_memory_is_held_in_part) {
   temp_folder folder;
   std::string text;
-  for (int i = 0; i <= 100000; ++i) text += "mening " + std::to_string(i) + "\n";
+  for (int i = 0; i <= 200000; ++i) text += "mening " + std::to_string(i) + "\n";
   build(folder, text + "  sista svaret\n");
   const struct {
     std::vector<std::string> arguments;
@@ -199,15 +199,15 @@ TEST(web_page, a_large_memory_is_held_in_part) {
     std::string data_end;
   } cases[] = {
       {{"webb", "minne.bin"},
-       "Sidan rymmer de f\xC3\xB6rsta 100\xC2\xA0" "000 av 100\xC2\xA0" "002 meningarna",
-       "samtal-minne: sidan rymmer de f\xF6rsta 100000 av 100002 meningarna; ta med fler med "
+       "Sidan rymmer de f\xC3\xB6rsta 200\xC2\xA0" "000 av 200\xC2\xA0" "002 meningarna",
+       "samtal-minne: sidan rymmer de f\xF6rsta 200000 av 200002 meningarna; ta med fler med "
        "--max N\n",
-       "1,\"mening 99999\"],\"rest\":[[0,1,2]]}"},
+       "1,\"mening 199999\"],\"rest\":[[0,1,2]]}"},
       {{"webb", "--max", "3", "minne.bin"},
-       "Sidan rymmer de f\xC3\xB6rsta 3 av 100\xC2\xA0" "002 meningarna", "",
-       "{\"s\":[0,\"mening 0\",1,\"mening 1\",1,\"mening 2\"],\"rest\":[[0,99998,99999]]}"},
-      {{"webb", "--max", "200000", "minne.bin"}, "", "",
-       "1,\"mening 100000\",0,\"sista svaret\"],\"rest\":[]}"},
+       "Sidan rymmer de f\xC3\xB6rsta 3 av 200\xC2\xA0" "002 meningarna", "",
+       "{\"s\":[0,\"mening 0\",1,\"mening 1\",1,\"mening 2\"],\"rest\":[[0,199998,199999]]}"},
+      {{"webb", "--max", "300000", "minne.bin"}, "", "",
+       "1,\"mening 200000\",0,\"sista svaret\"],\"rest\":[]}"},
   };
   for (const auto& c : cases) {
     const auto run = minne(folder, c.arguments);
@@ -216,7 +216,7 @@ TEST(web_page, a_large_memory_is_held_in_part) {
     const std::string data = data_of(run.output);
     ASSERT_GE(data.size(), c.data_end.size());
     EXPECT_EQ(data.substr(data.size() - c.data_end.size()), c.data_end);
-    EXPECT_NE(run.output.find("<span id=\"meningar\">100\xC2\xA0" "002 meningar</span>"),
+    EXPECT_NE(run.output.find("<span id=\"meningar\">200\xC2\xA0" "002 meningar</span>"),
               std::string::npos);
     EXPECT_EQ(run.output.find("id=\"avkortad\"") != std::string::npos, !c.note.empty());
     if (!c.note.empty()) {

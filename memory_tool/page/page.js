@@ -101,6 +101,10 @@
   // Appends `t` to `element` as text, each control byte as its escape in a
   // span of its own.
   function append_shown(element, t) {
+    if (!control.test(t)) {
+      element.append(t);
+      return;
+    }
     let plain = '';
     for (const c of t) {
       if (control.test(c)) {
@@ -152,23 +156,28 @@
     return replies[i] > 0 || lacking.has(i);
   }
 
-  function make_row(i) {
-    const item = element('li', 'mening');
+  // A row is a copy of this one, filled in.
+  const row_model = element('li', 'mening');
+  {
     const row = element('div', 'rad');
     row.tabIndex = 0;
     row.setAttribute('role', 'button');
+    for (const part of ['pil', 'text', 'chans', 'under']) row.append(element('span', part));
+    row_model.append(row);
+  }
+
+  function make_row(i) {
+    const item = row_model.cloneNode(true);
+    const row = item.firstChild;
     row.dataset.i = i;
-    row.append(element('span', 'pil'));
-    const shown = element('span', 'text');
-    append_shown(shown, text[i]);
-    row.append(shown);
-    row.append(element('span', 'chans', '1 av ' + number(list_size(parent[i]))));
+    const shown = row.firstChild.nextSibling;
+    const chance = shown.nextSibling;
     const size = list_size(i);
-    row.append(element('span', 'under', size === 0 ? 'inga svar' :
-        counted(size, 'svar', 'svar') + ' \u00b7 ' +
-        counted(under[i], 'mening', 'meningar') + ' under'));
+    append_shown(shown, text[i]);
+    chance.textContent = '1 av ' + number(list_size(parent[i]));
+    chance.nextSibling.textContent = size === 0 ? 'inga svar' :
+        counted(size, 'svar', 'svar') + ' \u00b7 ' + counted(under[i], 'mening', 'meningar') + ' under';
     if (has_replies(i)) row.setAttribute('aria-expanded', 'false');
-    item.append(row);
     row_of.set(i, row);
     return item;
   }
@@ -422,4 +431,7 @@
   if (count === 0) tree.append(element('li', 'saknas', 'Minnet \u00e4r tomt.'));
   if (field.value) search();
   performance.mark('samtal-minne-ritad');
+  // The lower-case copy made while nothing else is done, so that the first
+  // search is as quick as the others.
+  (window.requestIdleCallback || setTimeout)(() => { if (!haystack) make_haystack(); });
 })();
