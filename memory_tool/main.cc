@@ -1,7 +1,7 @@
 // samtal-minne: shows, checks, draws, builds, teaches and joins the memory
-// files the samtal program saves. File names are taken as given; nothing is
-// appended. Each command is in a file of its own (tool_call.h); this file
-// reads the command line and finds the command.
+// files the samtal program saves, and puts one on a web page. File names are
+// taken as given; nothing is appended. Each command is in a file of its own
+// (tool_call.h); this file reads the command line and finds the command.
 #include <cerrno>
 #include <clocale>
 #include <cstdlib>
