@@ -23,6 +23,8 @@
 (function () {
   const rows_at_once = 2000;
   const hits_at_once = 100;
+  const steps_shown_first = 20;  // of a hit's path, before the hit
+  const steps_shown_last = 80;
 
   const data = JSON.parse(document.getElementById('minne').textContent);
   const flat = data.s;
@@ -56,10 +58,17 @@
   }
   // What the page lacks of the lists it holds only the start of.
   const lacking = new Map();  // parent (-1: the openings) -> sentences of its list
+  // A list at depth d lacks sentences under each sentence of the path above
+  // it: path[k] for every k below d.
+  const lacking_at = new Float64Array(path.length + 1);
   for (const [depth, more, below] of data.rest || []) {
     const p = depth > 0 ? path[depth - 1] : -1;
     lacking.set(p, (lacking.get(p) || 0) + more);
-    for (let k = 0; k < depth; k++) under[path[k]] += below;
+    lacking_at[depth] += below;
+  }
+  for (let k = path.length - 1, deeper = 0; k >= 0; k--) {
+    deeper += lacking_at[k + 1];
+    under[path[k]] += deeper;
   }
 
   function list_size(p) {
@@ -366,6 +375,13 @@
     button.type = 'button';
     const way = way_to(i);
     for (let k = 0; k + 1 < way.length; k++) {
+      // A path of hundreds of turns is shown with its start and its end.
+      if (k === steps_shown_first && way.length > steps_shown_first + steps_shown_last + 1) {
+        const left_out = way.length - 1 - steps_shown_first - steps_shown_last;
+        button.append(element('span', 'steg', '\u2026 ' + counted(left_out, 'replik', 'repliker') + ' \u2026'));
+        k += left_out - 1;
+        continue;
+      }
       const step = element('span', 'steg');
       append_shown(step, text[way[k]]);
       button.append(step);

@@ -364,6 +364,27 @@ def a_page_cut_short_says_so(case):
     case.quiet()
 
 
+def a_dialogue_hundreds_of_turns_deep(case):
+    lines = ["  " * turn + "tur %d" % turn for turn in range(300)]
+    case.open("\n".join(lines) + "\n", "--max", "250")
+    equal(case.texts("#siffror span")[2], "300 repliker i den djupaste dialogen", "depth")
+    equal(case.row_facts("tur 0"), ["tur 0", "1 av 1", "1 svar \u00b7 299 meningar under"],
+          "the opening counts what the page lacks")
+    case.browser.click("#sokfalt")
+    case.browser.type_text("tur 240")
+    steps = case.texts(".traff .steg")
+    equal(len(steps), 20 + 1 + 80, "steps shown")
+    equal(steps[:2] + steps[19:22] + steps[-1:],
+          ["tur 0", "tur 1", "tur 19", "\u2026 140 repliker \u2026", "tur 160", "tur 239"],
+          "the start and the end of the path")
+    case.browser.click(".traff")
+    check(case.run("document.activeElement.querySelector('.text').textContent === 'tur 240'"),
+          "the hit is shown")
+    equal(case.row_facts("tur 240"), ["tur 240", "1 av 1", "1 svar \u00b7 59 meningar under"],
+          "a sentence above the last one held")
+    case.quiet()
+
+
 CASES = [
     nothing_is_requested_from_outside,
     figures,
@@ -376,6 +397,7 @@ CASES = [
     the_keyboard_alone_reaches_a_reply,
     the_path_is_copied,
     a_page_cut_short_says_so,
+    a_dialogue_hundreds_of_turns_deep,
 ]
 
 
