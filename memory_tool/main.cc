@@ -1,7 +1,7 @@
 // samtal-minne: shows, checks, draws, builds, teaches and joins the memory
-// files the samtal program saves. File names are taken as given; nothing is
-// appended. Each command is in a file of its own (tool_call.h); this file
-// reads the command line and finds the command.
+// files the samtal program saves, and puts one on a web page. File names are
+// taken as given; nothing is appended. Each command is in a file of its own
+// (tool_call.h); this file reads the command line and finds the command.
 #include <cerrno>
 #include <clocale>
 #include <cstdlib>
@@ -22,7 +22,7 @@ namespace {
 constexpr const char help_text[] =
     "Anv\xE4ndning: samtal-minne KOMMANDO ...\n"
     "Visar, kontrollerar, ritar, bygger, l\xE4r och f\xF6renar minnesfiler\n"
-    "f\xF6r samtal.\n"
+    "f\xF6r samtal, och g\xF6r en webbsida av dem.\n"
     "\n"
     "  visa [--latin1] FIL\n"
     "                    skriver minnet som indragen text p\xE5 standard ut,\n"
@@ -44,6 +44,12 @@ constexpr const char help_text[] =
     "                    minnet som Graphviz DOT-graf; --djup N visar svar\n"
     "                    h\xF6gst N niv\xE5" "er ned, --max N h\xF6gst N meningar;\n"
     "                    utan dem visas h\xF6gst de 300 f\xF6rsta meningarna\n"
+    "  webb [--max N] FIL [SIDA]\n"
+    "                    minnet som en HTML-sida att bl\xE4" "ddra och s\xF6ka i,\n"
+    "                    till SIDA eller standard ut (SIDA -); sidan\n"
+    "                    h\xE4mtar ingenting och \xF6ppnas utan server;\n"
+    "                    --max N tar med h\xF6gst N meningar, annars h\xF6gst\n"
+    "                    de 200 000 f\xF6rsta\n"
     "  --latin1          texten och grafen i ISO 8859-1 i st\xE4llet f\xF6r UTF-8\n"
     "                    (med l\xE4r: texten \xE4r meningarnas byte som de \xE4r)\n"
     "  -h, --help        den h\xE4r hj\xE4lpen\n"
@@ -71,6 +77,7 @@ constexpr tool_command commands[] = {
     {"f\xF6rena", "", "", join_command},
     {"kontrollera", "", "", check_command},
     {"dot", "--latin1", "--djup --max", draw_command},
+    {"webb", "", "--max", web_command},
 };
 
 // `name` with å, ä and ö spelt a, a and o, as a keyboard without them types

@@ -30,6 +30,7 @@ int learn_command(const tool_call& call);  // lär
 int join_command(const tool_call& call);   // förena
 int check_command(const tool_call& call);  // kontrollera
 int draw_command(const tool_call& call);   // dot
+int web_command(const tool_call& call);    // webb
 
 // The usage error of a command that takes `wanted` operands (ISO 8859-1,
 // "en fil") and was given another number; -1 when the number is right.
