@@ -96,6 +96,15 @@ bool open_target(file_replacement& file, const std::string& name) {
   return make_temporary(file, &st);
 }
 
+// Whether `a` and `b`, names in `folder`, are links to one file.
+bool names_one_file(int folder, const std::string& a, const std::string& b) {
+  struct stat first;
+  struct stat second;
+  return ::fstatat(folder, a.c_str(), &first, AT_SYMLINK_NOFOLLOW) == 0 &&
+         ::fstatat(folder, b.c_str(), &second, AT_SYMLINK_NOFOLLOW) == 0 &&
+         same_file(first, second);
+}
+
 void end_replacement(file_replacement& file) {
   if (file.folder >= 0) current_disk().close(file.folder);
   file.folder = -1;
@@ -189,7 +198,11 @@ bool finish_replacement(file_replacement& file) {
   }
   keep_temporary(file);
   if (!file.backup.empty()) {
-    if (d.rename_at(file.folder, file.backup.c_str(), backup_name.c_str()) != 0) {
+    // A rename between two names of one file does nothing (NAME~ is a hard
+    // link of NAME): NAME~ then names the replaced file already, and only
+    // the temporary name is to go.
+    if (names_one_file(file.folder, file.backup, backup_name) ||
+        d.rename_at(file.folder, file.backup.c_str(), backup_name.c_str()) != 0) {
       d.unlink_at(file.folder, file.backup.c_str());
     }
     keep_on_signal(file.backup_entry);

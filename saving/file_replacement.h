@@ -5,7 +5,9 @@
 //
 // The replaced file is kept as the backup NAME~ beside it (an older NAME~ is
 // replaced): just before the rename it gets a second, temporary name, which
-// after the rename becomes NAME~, whole and with its mode, as it was. Where
+// after the rename becomes NAME~, whole and with its mode, as it was (where
+// NAME~ is already another name of that file, the temporary name is simply
+// removed, so that no name but NAME and NAME~ is left). Where
 // that cannot be done (NAME~ is a folder, the file system has no hard links)
 // the replacement goes on without it, and NAME~ is as it was. A replacement
 // that fails leaves the file and its backup as they were.

@@ -103,6 +103,50 @@ TEST(save_backup, a_save_keeps_the_memory_it_replaces) {
   EXPECT_EQ(folder_entries(folder.path), std::vector<std::string>{"ny.bin"});
 }
 
+// Where minne.bin~ is another name of minne.bin (a hard link), the rename
+// that would make the replaced file the backup does nothing; every save
+// still leaves exactly minne.bin, the new memory, and minne.bin~, the old
+// one, and no temporary name; minne.bin holds what the same save writes
+// where there is no backup yet.
+TEST(save_backup, a_backup_that_is_another_name_of_the_memory_leaves_no_debris) {
+  const std::string yesterday = record(first_key, "ig\xE5r");
+  const std::string hej_file = record(first_key, "hej");
+  const std::string learn = "l\xC3\xA4r";
+  const std::string join = "f\xC3\xB6rena";
+  const struct {
+    const char* what;
+    std::string program;
+    std::vector<std::string> arguments;
+    std::string input;
+  } cases[] = {
+      {"the save after a conversation", SAMTAL_PROGRAM, {}, "2\nhej\navsluta\nminne\n"},
+      {"a save from the menu", SAMTAL_PROGRAM, {}, "3 minne 4"},
+      {"samtal-minne bygg", SAMTAL_MINNE_PROGRAM, {"bygg", "hej.txt", "minne.bin"}, ""},
+      {"samtal-minne l\xE4r", SAMTAL_MINNE_PROGRAM, {learn, "hej.txt", "minne.bin"}, ""},
+      {"samtal-minne f\xF6rena", SAMTAL_MINNE_PROGRAM, {join, "hej.bin", "minne.bin"}, ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::string saved_bytes[2];
+    for (const bool linked : {false, true}) {
+      temp_folder folder;
+      write_file(folder / "hej.txt", "hej\n");
+      write_file(folder / "hej.bin", hej_file);
+      write_file(folder / "minne.bin", yesterday);
+      if (linked) {
+        ASSERT_EQ(::link((folder / "minne.bin").c_str(), (folder / "minne.bin~").c_str()), 0);
+      }
+      const auto run = run_command(folder.path, c.program, c.arguments, c.input);
+      EXPECT_EQ(run.exit_status, 0) << run.errors;
+      EXPECT_EQ(folder_entries(folder.path),
+                (std::vector<std::string>{"hej.bin", "hej.txt", "minne.bin", "minne.bin~"}));
+      saved_bytes[linked] = read_file(folder / "minne.bin");
+      EXPECT_EQ(read_file(folder / "minne.bin~"), yesterday);
+    }
+    EXPECT_EQ(saved_bytes[true], saved_bytes[false]);
+  }
+}
+
 // While the programs save one memory and then another over minne.bin, again
 // and again, a reader that opens and reads minne.bin as fast as it can
 // always finds one of the two memories, whole.
