@@ -36,23 +36,30 @@ constexpr const char nothing_saved[] =
 
 enum class menu_choice { load = 1, talk = 2, save = 3, quit = 4 };
 
-// The names of a run, all without ".bin".
-struct memory_names {
+// What a run knows of its memory: its names, all without ".bin", and the
+// files it was read from.
+struct run_memory {
   std::string typed;  // the name buffer, reused for every file name
   // The memory's name: the latest of the name given at start (whether its
   // file was there or not), a name whose load opened a file and a name
   // saved under.
   std::string current;
+  // The permission bits of the files the memory was read from, joined with
+  // &: every file a save or the rescue creates is as private as the most
+  // private of them (any_mode: read from none).
+  mode_t mode = any_mode;
 };
 
-void load_typed(console& c, memory_names& names) {
+void load_typed(console& c, run_memory& names) {
   const memory_loaded loaded = load_memory(names.typed);
   tell_loaded(loaded, c.out.pending);
-  if (loaded.opened) names.current = names.typed;
+  if (!loaded.opened) return;
+  names.current = names.typed;
+  if (S_ISREG(loaded.file.st_mode)) names.mode &= loaded.file.st_mode & 0777;
 }
 
-bool save_typed(console& c, memory_names& names) {
-  const memory_saved saved = save_memory(names.typed);
+bool save_typed(console& c, run_memory& names) {
+  const memory_saved saved = save_memory(names.typed, names.mode);
   tell_saved(saved, c.out.pending);
   if (!saved.written.whole) return false;
   names.current = names.typed;
@@ -62,7 +69,7 @@ bool save_typed(console& c, memory_names& names) {
 // The memory named at start is loaded as menu choice 1 loads one, without
 // the prompt. A name whose file does not exist names a new, empty memory,
 // and nothing is said of it.
-void load_named_at_start(console& c, memory_names& names, const std::string& name) {
+void load_named_at_start(console& c, run_memory& names, const std::string& name) {
   if (name.empty()) return;
   names.current = name;
   struct stat st;
@@ -73,7 +80,7 @@ void load_named_at_start(console& c, memory_names& names, const std::string& nam
 
 // Shows the menu until the user chooses to talk (true) or to quit, or the
 // input ends (false).
-bool run_menu(console& c, memory_names& names) {
+bool run_menu(console& c, run_memory& names) {
   for (;;) {
     c.out.pending += menu_text;
     int number = 0;
@@ -162,7 +169,7 @@ bool must_end(const console& c) {
 // no single key throws the conversation away: the first Ctrl-D or Ctrl-C
 // says that nothing is saved and asks again, a Ctrl-D after that ends the
 // asking, and a Ctrl-C after that asks again.
-bool save_after_conversation(console& c, memory_names& names) {
+bool save_after_conversation(console& c, run_memory& names) {
   const std::string_view prompt_line = std::string_view(save_prompt).substr(1);
   bool warned = false;  // told that nothing is saved, since the last name
   c.out.pending += save_prompt;
@@ -197,14 +204,14 @@ bool save_after_conversation(console& c, memory_names& names) {
 // program has to end before the memory is saved, it is saved to a rescue
 // file first; then the program ends by the signal that came, or with status
 // 1 after a terminal that went away without one.
-int talk_and_save(console& c, memory_names& names) {
+int talk_and_save(console& c, run_memory& names) {
   show_conversation_hint(c.out);
   converse(c);
   const bool saved = !must_end(c) && save_after_conversation(c, names);
   std::string said;  // what standard error is to say
   if (!saved && must_end(c)) {
     const held_signals held = hold_conversation_signals();
-    rescue_memory(names.current, said);
+    rescue_memory(names.current, names.mode, said);
     release_signals(held);
   }
   const int signal = first_noted({SIGHUP, SIGTERM});
@@ -222,7 +229,7 @@ int talk_and_save(console& c, memory_names& names) {
 }  // namespace
 
 int run_program(console& c, const std::string& memory_name) {
-  memory_names names;
+  run_memory names;
   load_named_at_start(c, names, memory_name);
   int status = 0;
   if (run_menu(c, names)) {

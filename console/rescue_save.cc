@@ -25,10 +25,10 @@ void tell(std::string_view latin1_words, const std::string& name, std::string& l
 
 }  // namespace
 
-bool rescue_memory(const std::string& current, std::string& line) {
+bool rescue_memory(const std::string& current, mode_t mode, std::string& line) {
   const std::string stem =
       (current.empty() ? std::string(unnamed_memory) : current) + std::string(rescue_ending);
-  const new_memory_file made = write_new_memory_file(stem, memory_root);
+  const new_memory_file made = write_new_memory_file(stem, memory_root, mode);
   if (!made.written.whole) {
     tell("samtal: kunde inte spara minnet i ", stem + std::string(memory_file_suffix), line);
     return false;

@@ -10,15 +10,18 @@
 #ifndef SAMTAL_CONSOLE_RESCUE_SAVE_H
 #define SAMTAL_CONSOLE_RESCUE_SAVE_H
 
+#include <sys/types.h>
+
 #include <string>
 
 namespace samtal {
 
 // Saves every node from memory_root to the rescue file of the memory named
-// `current` (without ".bin"; empty for none) and appends to `line` what
-// standard error is to say of it, in the locale's encoding: where it went or
-// that it failed, with a line feed. True when saved.
-bool rescue_memory(const std::string& current, std::string& line);
+// `current` (without ".bin"; empty for none), with the mode `mode` (the
+// memory's, as a save gives it: saving/file_replacement.h), and appends to
+// `line` what standard error is to say of it, in the locale's encoding:
+// where it went or that it failed, with a line feed. True when saved.
+bool rescue_memory(const std::string& current, mode_t mode, std::string& line);
 
 }  // namespace samtal
 

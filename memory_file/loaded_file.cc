@@ -45,6 +45,7 @@ bool load_path(const std::string& path, loaded_file& file) {
   struct stat st;
   bool read = ::fstat(fd, &st) == 0;
   file.regular = read && S_ISREG(st.st_mode);
+  if (file.regular) file.mode = st.st_mode & 0777;
   if (file.regular) {
     record_input in = file_input(fd);
     load_input(in, static_cast<std::uint64_t>(st.st_size), file);
@@ -69,10 +70,11 @@ void load_bytes(const void* data, std::size_t size, loaded_file& file) {
 
 bool load_file(const std::string& path, loaded_file& file) { return load_path(path, file); }
 
-bool load_tree(const std::string& path, link* at) {
+bool load_tree(const std::string& path, link* at, mode_t* mode) {
   loaded_file file;
   if (!load_path(path, file)) return false;
   *at = file.first;
+  if (mode != nullptr) *mode = file.mode;
   return true;
 }
 

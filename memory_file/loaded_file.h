@@ -11,6 +11,8 @@
 #ifndef SAMTAL_MEMORY_FILE_LOADED_FILE_H
 #define SAMTAL_MEMORY_FILE_LOADED_FILE_H
 
+#include <sys/types.h>
+
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -26,6 +28,8 @@ struct loaded_file {
   // The whole input, when it was not a regular file; empty for one that was.
   std::vector<unsigned char> bytes;
   bool regular = false;      // a regular file: it may be read again
+  // A regular file's permission bits; all of them (0777) for anything else.
+  mode_t mode = 0777;
   link first = no_node;      // the tree the load built; empty when it built none
   file_trailer trailer;      // the trailer at the file's end, if any
   // Records in the file: the trailer's n when it is valid, else every 13
@@ -64,8 +68,8 @@ void load_bytes(const void* data, std::size_t size, loaded_file& file);
 bool load_file(const std::string& path, loaded_file& file);
 
 // Reads the file `path` and builds its tree at the empty link `at`, as
-// load_file does.
-bool load_tree(const std::string& path, link* at);
+// load_file does; sets `*mode`, where given, to the file's permission bits.
+bool load_tree(const std::string& path, link* at, mode_t* mode = nullptr);
 
 }  // namespace samtal
 

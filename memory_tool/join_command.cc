@@ -17,12 +17,17 @@ int join_command(const tool_call& call) {
   }
   const std::string& name = operands.back();
   link joined = no_node;
+  // The joined memory is as private as the most private of its inputs.
+  mode_t mode = any_mode;
   for (std::size_t i = 0; i + 1 < operands.size(); ++i) {
     link input = no_node;
-    if (!load_tree(operands[i], &input)) return cannot_read_memory(operands[i]);
+    mode_t input_mode = any_mode;
+    if (!load_tree(operands[i], &input, &input_mode)) return cannot_read_memory(operands[i]);
+    mode &= input_mode;
     join_tree(&joined, input);
   }
-  return written_whole(name, write_memory_file(name, joined)) ? status_ok : status_failed;
+  return written_whole(name, write_memory_file(name, joined, mode)) ? status_ok
+                                                                    : status_failed;
 }
 
 }  // namespace samtal

@@ -23,8 +23,9 @@ constexpr int write_flags = O_WRONLY | O_NOCTTY | O_APPEND;
 constexpr char temporary_pattern[] = ".samtal-XXXXXX";
 
 // Makes the temporary file beside the target, with the mode (and owner) of
-// `existing`, or the mode a new file gets.
-bool make_temporary(file_replacement& file, const struct stat* existing) {
+// `existing` less the bits `limit` lacks, or for a new file `limit` (the
+// mode the umask gives for any_mode).
+bool make_temporary(file_replacement& file, const struct stat* existing, mode_t limit) {
   file.temporary = temporary_pattern;
   file.fd = create_unique_file(file.folder, file.temporary);
   if (file.fd < 0) {
@@ -38,7 +39,9 @@ bool make_temporary(file_replacement& file, const struct stat* existing) {
   }
   mode_t mode;
   if (existing != nullptr) {
-    mode = existing->st_mode & 07777;
+    mode = existing->st_mode & (07000 | limit);
+  } else if (limit != any_mode) {
+    mode = limit;
   } else {
     mode = ::umask(0);
     ::umask(mode);
@@ -66,7 +69,7 @@ int own_output_on(const struct stat& st) {
 // Finds what `name` leads to and prepares to write it: directly, or through
 // a temporary file in the folder that holds it (file.folder and file.target
 // then name it).
-bool open_target(file_replacement& file, const std::string& name) {
+bool open_target(file_replacement& file, const std::string& name, mode_t mode) {
   named_file named;
   const bool opened = open_named(name, write_flags, named);
   file.folder = named.folder;
@@ -74,7 +77,7 @@ bool open_target(file_replacement& file, const std::string& name) {
   if (!opened) {
     if (!named.absent) return false;
     file.target = named.name;
-    return make_temporary(file, nullptr);
+    return make_temporary(file, nullptr, mode);
   }
   struct stat st;
   if (::fstat(named.fd, &st) != 0) {
@@ -93,7 +96,7 @@ bool open_target(file_replacement& file, const std::string& name) {
   close_named(named);
   file.target = named.name;
   file.replacing = true;
-  return make_temporary(file, &st);
+  return make_temporary(file, &st, mode);
 }
 
 // Whether `a` and `b`, names in `folder`, are links to one file.
@@ -168,8 +171,8 @@ bool begin_with(file_replacement& file, Open open) {
 
 }  // namespace
 
-bool begin_replacement(file_replacement& file, const std::string& name) {
-  return begin_with(file, [&] { return open_target(file, name); });
+bool begin_replacement(file_replacement& file, const std::string& name, mode_t mode) {
+  return begin_with(file, [&] { return open_target(file, name, mode); });
 }
 
 bool finish_replacement(file_replacement& file) {
@@ -215,12 +218,12 @@ bool finish_replacement(file_replacement& file) {
   return true;
 }
 
-bool begin_new_file(file_replacement& file, const std::string& stem) {
+bool begin_new_file(file_replacement& file, const std::string& stem, mode_t mode) {
   return begin_with(file, [&] {
     std::string name;
     file.folder = open_folder_at(AT_FDCWD, stem, name);
     file.target = stem;
-    return file.folder >= 0 && make_temporary(file, nullptr);
+    return file.folder >= 0 && make_temporary(file, nullptr, mode);
   });
 }
 

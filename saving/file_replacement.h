@@ -31,6 +31,12 @@
 // A new file can also be given the first free name of a series, never one
 // that exists (begin_new_file).
 //
+// The permission bits of the new contents are limited by a mode the caller
+// gives (the modes of the files a memory was read from, so that what was
+// private stays so): a new file gets exactly that mode, and a replaced file
+// keeps its own mode less the bits that one lacks. With any_mode, a new file
+// gets the mode the umask gives, and a replaced file keeps its mode.
+//
 // While a replacement is in progress, writes beyond the file-size limit or
 // to a pipe nobody reads fail rather than end the process, and SIGINT,
 // SIGTERM or SIGHUP remove the temporary names before they end it (see
@@ -39,12 +45,17 @@
 #ifndef SAMTAL_SAVING_FILE_REPLACEMENT_H
 #define SAMTAL_SAVING_FILE_REPLACEMENT_H
 
+#include <sys/types.h>
+
 #include <string>
 
 namespace samtal {
 
 // What a replaced file's backup is named: its name and this.
 inline constexpr char backup_suffix[] = "~";
+
+// No limit on the permission bits: the mode of a memory read from no file.
+inline constexpr mode_t any_mode = 0777;
 
 struct file_replacement {
   int folder = -1;        // the folder that holds the file being replaced;
@@ -60,9 +71,10 @@ struct file_replacement {
   int backup_entry = -1;     // signal removes
 };
 
-// Opens the way to new contents for `name`; false, with nothing changed, when
-// the file cannot be written.
-bool begin_replacement(file_replacement& file, const std::string& name);
+// Opens the way to new contents for `name`, their permission bits limited
+// by `mode`; false, with nothing changed, when the file cannot be written.
+bool begin_replacement(file_replacement& file, const std::string& name,
+                       mode_t mode = any_mode);
 
 // Makes the written contents the file's: flushes them to disk and renames
 // the temporary file over the target, keeping the old file as its backup.
@@ -73,8 +85,10 @@ bool begin_replacement(file_replacement& file, const std::string& name);
 bool finish_replacement(file_replacement& file);
 
 // Opens the way to a new file in the folder of `stem` (a path), to be named
-// after the stem's last component; false when no file can be made there.
-bool begin_new_file(file_replacement& file, const std::string& stem);
+// after the stem's last component, with the mode `mode` (as above); false
+// when no file can be made there.
+bool begin_new_file(file_replacement& file, const std::string& stem,
+                    mode_t mode = any_mode);
 
 // Flushes the new contents to disk and gives them the first name that is
 // free of the stem with `suffix`, then with ".1" and `suffix`, ".2" and

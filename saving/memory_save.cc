@@ -53,26 +53,28 @@ memory_file_written write_tree(node_ref first, Begin begin, Finish finish) {
 
 }  // namespace
 
-memory_file_written write_memory_file(const std::string& path, node_ref first) {
+memory_file_written write_memory_file(const std::string& path, node_ref first,
+                                      mode_t mode) {
   return write_tree(
-      first, [&](file_replacement& file) { return begin_replacement(file, path); },
+      first, [&](file_replacement& file) { return begin_replacement(file, path, mode); },
       finish_replacement);
 }
 
-new_memory_file write_new_memory_file(const std::string& stem, node_ref first) {
+new_memory_file write_new_memory_file(const std::string& stem, node_ref first,
+                                      mode_t mode) {
   new_memory_file made;
   made.written = write_tree(
-      first, [&](file_replacement& file) { return begin_new_file(file, stem); },
+      first, [&](file_replacement& file) { return begin_new_file(file, stem, mode); },
       [&](file_replacement& file) {
         return finish_new_file(file, std::string(memory_file_suffix), made.name);
       });
   return made;
 }
 
-memory_saved save_memory(std::string_view name) {
+memory_saved save_memory(std::string_view name, mode_t mode) {
   memory_saved saved;
   saved.path = memory_file_path(name);
-  saved.written = write_memory_file(saved.path, memory_root);
+  saved.written = write_memory_file(saved.path, memory_root, mode);
   return saved;
 }
 

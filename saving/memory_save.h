@@ -11,6 +11,7 @@
 #include <string_view>
 
 #include "memory_file/memory_name.h"
+#include "saving/file_replacement.h"
 #include "store/node.h"
 
 namespace samtal {
@@ -29,8 +30,12 @@ struct memory_file_written {
 
 // Writes the tree at `first` to the file `path` (taken as given), replacing
 // it whole or not at all; a regular file it replaces is kept as `path`
-// followed by "~" (file_replacement.h).
-memory_file_written write_memory_file(const std::string& path, node_ref first);
+// followed by "~" (file_replacement.h). `mode` limits the new file's
+// permission bits (the modes of the files the tree was read from, joined
+// with &; any_mode for none): a new file gets it, a replaced one keeps its
+// own mode less the bits `mode` lacks.
+memory_file_written write_memory_file(const std::string& path, node_ref first,
+                                      mode_t mode = any_mode);
 
 struct new_memory_file {
   memory_file_written written;
@@ -39,8 +44,10 @@ struct new_memory_file {
 
 // Writes the tree at `first` to a new file, whole or not at all, named
 // `stem` + ".bin", or where that is taken `stem` + ".1.bin", `stem` +
-// ".2.bin", and so on: never over an existing file or through a link.
-new_memory_file write_new_memory_file(const std::string& stem, node_ref first);
+// ".2.bin", and so on: never over an existing file or through a link; with
+// the mode `mode` (as above).
+new_memory_file write_new_memory_file(const std::string& stem, node_ref first,
+                                      mode_t mode = any_mode);
 
 struct memory_saved {
   std::string path;  // the file: the name with ".bin"
@@ -48,8 +55,9 @@ struct memory_saved {
 };
 
 // Writes every node from memory_root to the file of the memory named
-// `name` (the name with ".bin"), replacing it whole or not at all.
-memory_saved save_memory(std::string_view name);
+// `name` (the name with ".bin"), replacing it whole or not at all, with its
+// mode limited by `mode` (as above).
+memory_saved save_memory(std::string_view name, mode_t mode = any_mode);
 
 }  // namespace samtal
 
