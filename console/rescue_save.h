@@ -6,7 +6,14 @@
 // included, or samtal.autosparad.bin in the current folder when the run has
 // no name; where that file is there, NAME.autosparad.1.bin,
 // NAME.autosparad.2.bin, and so on, never over an existing file. As every
-// save, all or nothing.
+// save, all or nothing, and created with the memory's mode.
+//
+// Where no such file can be made beside the name (its folder is missing or
+// may not be written, its file system has become read-only or is full),
+// the rescue goes to the current folder, and then to the home folder, under
+// the name's last component. A name too long for its folder with the ending
+// and number is shortened to fit, the ending and number kept. Only when
+// every place fails is the conversation lost, and what is said tells why.
 #ifndef SAMTAL_CONSOLE_RESCUE_SAVE_H
 #define SAMTAL_CONSOLE_RESCUE_SAVE_H
 
@@ -19,8 +26,9 @@ namespace samtal {
 // Saves every node from memory_root to the rescue file of the memory named
 // `current` (without ".bin"; empty for none), with the mode `mode` (the
 // memory's, as a save gives it: saving/file_replacement.h), and appends to
-// `line` what standard error is to say of it, in the locale's encoding:
-// where it went or that it failed, with a line feed. True when saved.
+// `line` what standard error is to say of it, in the locale's encoding, a
+// line feed after each line: every place that failed and why, then where it
+// went, or that the conversation is lost. True when saved.
 bool rescue_memory(const std::string& current, mode_t mode, std::string& line);
 
 }  // namespace samtal

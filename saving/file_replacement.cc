@@ -6,7 +6,9 @@
 
 #include <cerrno>
 #include <new>
+#include <string_view>
 
+#include "saving/fitted_name.h"
 #include "saving/save_signals.h"
 #include "posix/disk.h"
 #include "posix/file_io.h"
@@ -227,8 +229,8 @@ bool begin_new_file(file_replacement& file, const std::string& stem, mode_t mode
   });
 }
 
-bool finish_new_file(file_replacement& file, const std::string& suffix,
-                     std::string& name) {
+bool finish_new_file(file_replacement& file, const std::string& ending,
+                     const std::string& suffix, std::string& name) {
   if (file.folder < 0 || file.temporary.empty()) return false;
   const disk& d = current_disk();
   if (!flush_contents(file)) {
@@ -239,17 +241,18 @@ bool finish_new_file(file_replacement& file, const std::string& suffix,
   // with EEXIST, and the next one of the series is tried. The names are
   // paths, as the stem is; the folder holds their last components.
   const std::size_t in_folder = file.target.rfind('/') + 1;
-  std::string candidate = file.target + suffix;
+  const std::string_view base = std::string_view(file.target).substr(in_folder);
+  const std::size_t limit = longest_name_in(file.folder);
+  std::string candidate = fitted_name(base, ending + suffix, limit);
   for (unsigned long long n = 1;
-       d.link_at(file.folder, file.temporary.c_str(), candidate.c_str() + in_folder) != 0;
-       ++n) {
+       d.link_at(file.folder, file.temporary.c_str(), candidate.c_str()) != 0; ++n) {
     if (errno != EEXIST) {
       abandon_replacement(file);
       return false;
     }
-    candidate = file.target + "." + std::to_string(n) + suffix;
+    candidate = fitted_name(base, ending + "." + std::to_string(n) + suffix, limit);
   }
-  name = std::move(candidate);
+  name = file.target.substr(0, in_folder) + candidate;
   d.unlink_at(file.folder, file.temporary.c_str());
   keep_temporary(file);
   d.fsync(file.folder);

@@ -91,12 +91,15 @@ bool begin_new_file(file_replacement& file, const std::string& stem,
                     mode_t mode = any_mode);
 
 // Flushes the new contents to disk and gives them the first name that is
-// free of the stem with `suffix`, then with ".1" and `suffix`, ".2" and
-// `suffix`, and so on, never replacing a file; sets `name` to it (a path, as
-// the stem is). False, with no new file and no temporary file left, when a step
-// fails.
-bool finish_new_file(file_replacement& file, const std::string& suffix,
-                     std::string& name);
+// free of the stem's last component with `ending` and `suffix`, then with
+// `ending`, ".1" and `suffix`, then ".2", and so on, never replacing a file
+// (minne.autosparad.bin, minne.autosparad.1.bin, ...); where such
+// a name is longer than the folder allows, the stem's part is shortened and
+// the ending and number are kept (fitted_name.h). Sets `name` to it (a path,
+// as the stem is). False, with no new file and no temporary file left, when
+// a step fails.
+bool finish_new_file(file_replacement& file, const std::string& ending,
+                     const std::string& suffix, std::string& name);
 
 // Drops the new contents and removes the temporary names; does nothing once
 // the replacement has finished or been abandoned.

@@ -60,13 +60,14 @@ memory_file_written write_memory_file(const std::string& path, node_ref first,
       finish_replacement);
 }
 
-new_memory_file write_new_memory_file(const std::string& stem, node_ref first,
-                                      mode_t mode) {
+new_memory_file write_new_memory_file(const std::string& stem, std::string_view ending,
+                                      node_ref first, mode_t mode) {
   new_memory_file made;
   made.written = write_tree(
       first, [&](file_replacement& file) { return begin_new_file(file, stem, mode); },
       [&](file_replacement& file) {
-        return finish_new_file(file, std::string(memory_file_suffix), made.name);
+        return finish_new_file(file, std::string(ending), std::string(memory_file_suffix),
+                               made.name);
       });
   return made;
 }

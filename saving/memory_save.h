@@ -43,11 +43,13 @@ struct new_memory_file {
 };
 
 // Writes the tree at `first` to a new file, whole or not at all, named
-// `stem` + ".bin", or where that is taken `stem` + ".1.bin", `stem` +
-// ".2.bin", and so on: never over an existing file or through a link; with
-// the mode `mode` (as above).
-new_memory_file write_new_memory_file(const std::string& stem, node_ref first,
-                                      mode_t mode = any_mode);
+// `stem` + `ending` + ".bin", or where that is taken `stem` + `ending` +
+// ".1.bin", then ".2.bin", and so on: never over an existing file or through
+// a link. Where such a name is longer than its folder allows, the stem's
+// last component is shortened (saving/fitted_name.h). With the mode `mode`
+// (as above).
+new_memory_file write_new_memory_file(const std::string& stem, std::string_view ending,
+                                      node_ref first, mode_t mode = any_mode);
 
 struct memory_saved {
   std::string path;  // the file: the name with ".bin"

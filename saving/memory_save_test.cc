@@ -71,7 +71,7 @@ TEST_F(memory_save, a_new_file_takes_the_first_free_name_of_its_series) {
       entries.push_back(name);
     }
     std::sort(entries.begin(), entries.end());
-    const new_memory_file made = write_new_memory_file(here / "r", memory_root);
+    const new_memory_file made = write_new_memory_file(here / "r", "", memory_root);
     EXPECT_TRUE(made.written.opened && made.written.whole) << c.what;
     EXPECT_EQ(made.written.records, 80u) << c.what;
     EXPECT_EQ(made.name, here / c.written) << c.what;
@@ -87,7 +87,7 @@ TEST_F(memory_save, a_new_file_takes_the_first_free_name_of_its_series) {
   testing::forget_memory();
   const std::filesystem::path working = std::filesystem::current_path();
   std::filesystem::current_path(folder / "mapp");
-  const new_memory_file empty = write_new_memory_file("tom", no_node);
+  const new_memory_file empty = write_new_memory_file("tom", "", no_node);
   std::filesystem::current_path(working);
   EXPECT_EQ(empty.name, "tom.bin");
   EXPECT_TRUE(empty.written.whole);
@@ -97,7 +97,7 @@ TEST_F(memory_save, a_new_file_takes_the_first_free_name_of_its_series) {
 TEST_F(memory_save, a_new_file_that_cannot_be_written_leaves_nothing) {
   build_worked_example();
   write_file(folder / "r.bin", "upptagen");
-  const new_memory_file no_folder = write_new_memory_file(folder / "saknas/r", memory_root);
+  const new_memory_file no_folder = write_new_memory_file(folder / "saknas/r", "", memory_root);
   EXPECT_FALSE(no_folder.written.opened);
   EXPECT_EQ(no_folder.name, "");
   const struct {
@@ -110,7 +110,7 @@ TEST_F(memory_save, a_new_file_that_cannot_be_written_leaves_nothing) {
   };
   for (const auto& f : faults) {
     failing_disk disk({f.call, 1, f.error});
-    const new_memory_file made = write_new_memory_file(folder / "r", memory_root);
+    const new_memory_file made = write_new_memory_file(folder / "r", "", memory_root);
     EXPECT_TRUE(disk.failed());
     EXPECT_TRUE(made.written.opened);
     EXPECT_FALSE(made.written.whole);

@@ -125,8 +125,11 @@ TEST_F(full_disk, a_save_that_does_not_fit_fails_and_keeps_the_old_file) {
 }
 
 // A SIGTERM in a conversation at a terminal, on a disk that is full, or
-// too small for the memory: the rescue save fails and says so on standard
-// error, the memory loaded keeps its bytes, and nothing is left behind.
+// too small for the memory: the rescue save fails there and says why on
+// standard error, the memory loaded keeps its bytes, and nothing is left
+// behind. With the current and home folders on that disk too, the
+// conversation is lost and that is said; with a home folder elsewhere, the
+// rescue lands there.
 TEST_F(full_disk, a_rescue_save_that_does_not_fit_fails_and_leaves_all_as_it_was) {
   std::string big;  // 100 KiB of the 128 KiB: its copy cannot fit beside it
   for (int i = 0; i < 7700; ++i) {
@@ -137,10 +140,13 @@ TEST_F(full_disk, a_rescue_save_that_does_not_fit_fails_and_leaves_all_as_it_was
     std::string memory;
     bool disk_filled_first;
     std::vector<std::string> files;
+    bool home_elsewhere;
   } cases[] = {
       {"the disk is full before the rescue", old_bytes, true,
-       {".inputrc", "fyllnad", "minne.bin"}},
-      {"the disk fills during the rescue", big, false, {".inputrc", "minne.bin"}},
+       {".inputrc", "fyllnad", "minne.bin"}, false},
+      {"the disk fills during the rescue", big, false, {".inputrc", "minne.bin"}, false},
+      {"the disk is full, the home folder elsewhere", old_bytes, true,
+       {".inputrc", "fyllnad", "minne.bin"}, true},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -153,13 +159,24 @@ TEST_F(full_disk, a_rescue_save_that_does_not_fit_fails_and_leaves_all_as_it_was
     testing::terminal_session t;
     testing::program_start how;
     how.arguments = {"minne"};
+    testing::temp_folder home;
+    if (c.home_elsewhere) how.settings = {"HOME=" + home.path, "INPUTRC=" + (folder / ".inputrc")};
     testing::start(t, folder, how);
     ASSERT_TRUE(testing::begin_conversation(t));
     t.type("god natt\r");
     EXPECT_TRUE(t.shows(">?"));
     EXPECT_TRUE(t.shows("\r\n>"));
     ::kill(t.child, SIGTERM);
-    EXPECT_TRUE(t.shows("\r\nsamtal: kunde inte spara minnet i minne.autosparad.bin\r\n"));
+    EXPECT_TRUE(t.shows("\r\nsamtal: kunde inte spara minnet i minne.autosparad.bin (disken \xC3\xA4r "
+                        "full)\r\n"));
+    if (c.home_elsewhere) {
+      // The memory loaded and what the conversation taught: three nodes.
+      EXPECT_TRUE(t.shows("samtal: sparade 3 noder i " + home.path + "/minne.autosparad.bin\r\n"));
+      EXPECT_EQ(read_file(home / "minne.autosparad.bin").substr(0, c.memory.size()), c.memory);
+    } else {
+      EXPECT_TRUE(t.shows("samtal: samtalet gick f\xC3\xB6rlorat: minnet kunde inte sparas "
+                          "n\xC3\xA5gonstans\r\n"));
+    }
     EXPECT_TRUE(testing::ended_by(t.ended(), SIGTERM));
     EXPECT_EQ(t.screen.substr(t.seen), "");
     EXPECT_TRUE(read_file(folder / "minne.bin") == c.memory);

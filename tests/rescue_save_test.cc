@@ -19,6 +19,7 @@
 #include "memory_file/record_format.h"
 #include "posix/file_io.h"
 #include "tests/program_texts.h"
+#include "tests/read_only_mount.h"
 #include "tests/run_program.h"
 #include "tests/terminal_session.h"
 #include "tests/test_memory.h"
@@ -153,6 +154,91 @@ TEST(rescue_save, a_hang_up_or_sigterm_saves_what_the_conversation_taught) {
     for (const std::string& name : c.there_before) {
       EXPECT_EQ(read_file(folder / name), "gammal") << name;
     }
+  }
+}
+
+// Where the rescue file cannot be made beside the memory's name, the rescue
+// goes to the current folder and then to the home folder, and a name too
+// long for the system with the ending and number is shortened to fit, the
+// number kept; each place that failed is told with its reason. Only when
+// every place fails is the conversation lost, and that is said. The
+// conversation is ended at its first prompt: the memory rescued is the one
+// the program started with.
+TEST(rescue_save, the_rescue_lands_where_it_can) {
+  const std::string long_name(245, 'n');
+  const std::string near_limit(240, 'g');
+  const struct {
+    const char* what;
+    std::string name;                   // given at start
+    std::vector<std::string> there_before;
+    bool read_only_folder;              // "ro", holding m.bin, read-only
+    std::string working;                // the folder the program runs in: "" or "ro"
+    std::string home;                   // $HOME: "" for the test's folder
+    std::string said;                   // the lines after the signal
+    std::string rescue;                 // the file written, from the test's folder
+  } cases[] = {
+      {"a name too long for the ending", long_name, {}, false, "", "",
+       "samtal: sparade 0 noder i " + long_name.substr(0, 240) + ".autosparad.bin\r\n",
+       long_name.substr(0, 240) + ".autosparad.bin"},
+      {"the number kept where the name is shortened", near_limit,
+       {near_limit + ".autosparad.bin"}, false, "", "",
+       "samtal: sparade 0 noder i " + near_limit.substr(0, 238) + ".autosparad.1.bin\r\n",
+       near_limit.substr(0, 238) + ".autosparad.1.bin"},
+      {"a folder that does not exist", "saknas/x", {}, false, "", "",
+       "samtal: kunde inte spara minnet i saknas/x.autosparad.bin (mappen \"saknas\" "
+       "finns inte)\r\nsamtal: sparade 0 noder i x.autosparad.bin\r\n",
+       "x.autosparad.bin"},
+      {"a memory on a file system become read-only", "ro/m", {}, true, "", "",
+       "samtal: kunde inte spara minnet i ro/m.autosparad.bin (mappen \"ro\" ligger p\xC3\xA5 "
+       "ett filsystem som bara g\xC3\xA5r att l\xC3\xA4sa)\r\n"
+       "samtal: sparade 1 noder i m.autosparad.bin\r\n",
+       "m.autosparad.bin"},
+      {"the home folder last", "saknas/x", {}, true, "ro", "hem",
+       "samtal: kunde inte spara minnet i saknas/x.autosparad.bin (mappen \"saknas\" "
+       "finns inte)\r\n"
+       "samtal: kunde inte spara minnet i x.autosparad.bin (den h\xC3\xA4r mappen ligger p\xC3\xA5 "
+       "ett filsystem som bara g\xC3\xA5r att l\xC3\xA4sa)\r\n"
+       "samtal: sparade 0 noder i HOME/x.autosparad.bin\r\n",
+       "hem/x.autosparad.bin"},
+      {"nowhere to go", "saknas/x", {}, true, "ro", "saknas",
+       "samtal: kunde inte spara minnet i saknas/x.autosparad.bin (mappen \"saknas\" "
+       "finns inte)\r\n"
+       "samtal: kunde inte spara minnet i x.autosparad.bin (den h\xC3\xA4r mappen ligger p\xC3\xA5 "
+       "ett filsystem som bara g\xC3\xA5r att l\xC3\xA4sa)\r\n"
+       "samtal: kunde inte spara minnet i HOME/x.autosparad.bin (mappen \"HOME\" finns "
+       "inte)\r\n"
+       "samtal: samtalet gick f\xC3\xB6rlorat: minnet kunde inte sparas n\xC3\xA5gonstans\r\n",
+       ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    temp_folder folder;
+    testing::use_plain_line_editor(folder);
+    ASSERT_EQ(::mkdir((folder / "hem").c_str(), 0755), 0);
+    for (const std::string& name : c.there_before) write_file(folder / name, "gammal");
+    const std::string memory = record(first_key, "m");
+    testing::read_only_mount read_only(folder / "ro", {{"m.bin", memory}});
+    if (c.read_only_folder && !read_only.mounted) {
+      GTEST_SKIP() << "a read-only file system cannot be mounted here (not root)";
+    }
+    const std::string working = c.working.empty() ? folder.path : folder / c.working;
+    const std::string home = c.home.empty() ? folder.path : folder / c.home;
+    terminal_session t;
+    testing::program_start how;
+    how.arguments = {c.name};
+    how.settings = {"HOME=" + home, "INPUTRC=" + (folder / ".inputrc")};
+    how.working_folder = working;
+    start(t, folder, how);
+    ASSERT_TRUE(testing::begin_conversation(t));
+    ::kill(t.child, SIGHUP);
+    std::string said = c.said;
+    for (std::size_t at; (at = said.find("HOME")) != std::string::npos;) {
+      said.replace(at, 4, home);
+    }
+    EXPECT_TRUE(t.shows("\r\n" + said));
+    EXPECT_TRUE(ended_by(t.ended(), SIGHUP));
+    if (c.rescue.empty()) continue;
+    EXPECT_EQ(read_file(folder / c.rescue), c.read_only_folder && c.working.empty() ? memory : "");
   }
 }
 

@@ -108,7 +108,8 @@ void start(terminal_session& t, const temp_folder& folder, const program_start& 
     for (const int s : {SIGINT, SIGTERM, SIGHUP}) {
       std::signal(s, s == how.ignored_signal ? SIG_IGN : SIG_DFL);
     }
-    if (::chdir(folder.path.c_str()) != 0) ::_exit(127);
+    const std::string& working = how.working_folder.empty() ? folder.path : how.working_folder;
+    if (::chdir(working.c_str()) != 0) ::_exit(127);
     if (!how.input_file.empty()) {
       const int input = ::open(how.input_file.c_str(), O_RDONLY);
       if (input < 0 || ::dup2(input, 0) != 0) ::_exit(127);

@@ -54,6 +54,8 @@ struct program_start {
   // A file for standard input in place of the terminal (standard output and
   // standard error stay the terminal).
   std::string input_file;
+  // The folder the program runs in, when not the session's folder.
+  std::string working_folder;
 };
 
 // Starts samtal at a terminal in `folder`.
