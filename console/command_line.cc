@@ -5,6 +5,7 @@
 
 #include "memory_file/memory_name.h"
 #include "posix/file_io.h"
+#include "text/control_escape.h"
 #include "text/locale_encoding.h"
 
 namespace samtal {
@@ -47,6 +48,13 @@ int write_or_fail(std::string_view text) {
   return write_all(1, in_locale_encoding(text)) ? status_ok : 1;
 }
 
+// "namnet", then the name in quotes, its control characters escaped.
+std::string quoted_name(const std::string& name) {
+  std::string text = "namnet \"";
+  escape_locale_controls(name, locale_is_utf8(), text);
+  return text + "\"";
+}
+
 // `what` is in the locale's encoding.
 int refuse(const std::string& what) {
   write_all(2, "samtal: " + what + "\n" + in_locale_encoding(usage_line));
@@ -65,6 +73,20 @@ int answer_command_line(int argc, char** argv, std::string& memory_name) {
   if (argument == "--version") return write_or_fail(version_text);
   if (argument.empty()) return refuse("tomt namn");
   if (argument[0] == '-') return refuse(in_locale_encoding("ok\xE4nt argument ") + argument);
+  // The name is kept whole, and the save prompt offers it whole at a
+  // terminal, where the whole line typed is the name without white space at
+  // its ends: a name that line could not give back is refused here, so that
+  // a save never goes to another memory than the one started with.
+  if (find_locale_control(argument, locale_is_utf8()) != std::string::npos) {
+    return refuse(quoted_name(argument) +
+                  in_locale_encoding(" har ett styrtecken (som radbrytning eller tabb); "
+                                     "ett minne kan inte sparas under det namnet"));
+  }
+  if (argument.front() == ' ' || argument.back() == ' ') {
+    return refuse(quoted_name(argument) +
+                  in_locale_encoding(" b\xF6rjar eller slutar med blanksteg; ett minne kan "
+                                     "inte sparas under det namnet"));
+  }
   // As the shell completes it, or as typed at a prompt.
   memory_name = argument;
   if (memory_name.size() > memory_file_suffix.size() &&

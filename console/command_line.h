@@ -10,7 +10,8 @@ namespace samtal {
 
 // -1 when the arguments ask for a conversation: none, or the name of a memory
 // (a word that does not start with "-"), which `memory_name` is then set to
-// without a ".bin" at its end. Otherwise the exit status, after the help, the
+// without a ".bin" at its end. A name with a control character, or with a
+// blank at either end, is refused: no save prompt could take it back. Otherwise the exit status, after the help, the
 // version or a usage message has been written (the usage message to
 // standard error, with status 2).
 int answer_command_line(int argc, char** argv, std::string& memory_name);

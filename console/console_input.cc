@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "console/terminal_input.h"
+#include "memory_file/memory_name.h"
 #include "posix/file_io.h"
 #include "posix/hung_up.h"
 #include "posix/noted_signals.h"
@@ -175,6 +176,25 @@ bool read_word(console_input& in, std::string& word, terminal_entry entry,
     ++in.pos;
   }
   cut_at_nul(word);
+  return true;
+}
+
+bool read_name(console_input& in, std::string& name, terminal_entry entry,
+               std::string_view offered) {
+  if (in.terminal == nullptr) return read_word(in, name, entry, offered);
+  if (!start_read(in, entry, offered)) return false;
+  skip_space(in);
+  if (peek(in) == EOF) return false;
+  // The line editor hands over one line at a time: the rest of it is here.
+  const std::size_t feed = in.buffer.find('\n', in.pos);
+  const std::size_t end = feed == std::string::npos ? in.buffer.size() : feed;
+  name.assign(in.buffer, in.pos, end - in.pos);
+  in.pos = feed == std::string::npos ? end : feed + 1;
+  while (!name.empty() && is_space(static_cast<unsigned char>(name.back()))) name.pop_back();
+  cut_at_nul(name);
+  if (name.size() > memory_file_suffix.size() && name.ends_with(memory_file_suffix)) {
+    name.resize(name.size() - memory_file_suffix.size());
+  }
   return true;
 }
 

@@ -76,6 +76,14 @@ bool read_word(console_input& in, std::string& word,
                terminal_entry entry = terminal_entry::word,
                std::string_view offered = {});
 
+// A file name: at a full terminal, the rest of the line typed with the
+// white space at its ends dropped (spaces inside kept) and a ".bin" at its
+// end too, so that "mitt.bin" names the same memory as "mitt"; a line of
+// white space alone is skipped as read_word skips it. Elsewhere a word, as
+// read_word reads it. False when the input ends before a name.
+bool read_name(console_input& in, std::string& name, terminal_entry entry = terminal_entry::word,
+               std::string_view offered = {});
+
 // A line: every byte up to the line feed, which is consumed and dropped
 // together with a carriage return directly before it. A last line without a
 // line feed is a line too. A NUL ends the line's text (the rest of the line

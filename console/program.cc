@@ -93,13 +93,13 @@ bool run_menu(console& c, run_memory& names) {
     switch (static_cast<menu_choice>(number)) {
       case menu_choice::load:
         c.out.pending += load_prompt;
-        if (read_word(c.in, names.typed)) load_typed(c, names);
+        if (read_name(c.in, names.typed)) load_typed(c, names);
         break;
       case menu_choice::talk:
         return true;
       case menu_choice::save:
         c.out.pending += save_prompt;
-        if (read_word(c.in, names.typed, terminal_entry::word, names.current)) {
+        if (read_name(c.in, names.typed, terminal_entry::word, names.current)) {
           save_typed(c, names);
         }
         break;
@@ -174,7 +174,7 @@ bool save_after_conversation(console& c, run_memory& names) {
   bool warned = false;  // told that nothing is saved, since the last name
   c.out.pending += save_prompt;
   for (;;) {
-    if (read_word(c.in, names.typed, terminal_entry::conversation_save_name,
+    if (read_name(c.in, names.typed, terminal_entry::conversation_save_name,
                   names.current)) {
       const held_signals held = hold_conversation_signals();
       const bool saved = save_typed(c, names);

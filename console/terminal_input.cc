@@ -1,6 +1,7 @@
 #include "console/terminal_input.h"
 
 #include <dirent.h>
+#include <sys/stat.h>
 #include <poll.h>
 #include <signal.h>
 #include <wchar.h>
@@ -144,10 +145,20 @@ int read_typed_key(FILE* stream) {
   return key;
 }
 
+// Whether the entry `name` of `folder` is a folder, or a link to one.
+bool is_folder(DIR* folder, const dirent& entry) {
+  if (entry.d_type == DT_DIR) return true;
+  if (entry.d_type != DT_LNK && entry.d_type != DT_UNKNOWN) return false;
+  struct stat st;
+  return ::fstatat(::dirfd(folder), entry.d_name, &st, 0) == 0 && S_ISDIR(st.st_mode);
+}
+
 // The names (without ".bin") of the memory files in the folder that `typed`
-// names up to its last "/", the current one by default, that start as
-// `typed` does; each with that folder part in front, as typed. Names are
-// the file system's bytes, which are what is typed.
+// names up to its last "/", the current one by default, and the folders in
+// it (with a "/" after them, so that Tab goes on inside), that start as
+// `typed` does; each with that folder part in front, as typed. Hidden names
+// are left out unless `typed` asks for them with its ".". Names are the file
+// system's bytes, which are what is typed.
 std::vector<std::string> memory_names_starting(std::string_view typed) {
   const std::size_t slash = typed.rfind('/');
   const std::string folder_part(
@@ -158,6 +169,11 @@ std::vector<std::string> memory_names_starting(std::string_view typed) {
   if (folder == nullptr) return names;
   while (const dirent* entry = ::readdir(folder)) {
     const std::string_view name = entry->d_name;
+    if (name == "." || name == ".." || (name[0] == '.' && !start.starts_with('.'))) continue;
+    if (name.starts_with(start) && is_folder(folder, *entry)) {
+      names.push_back(folder_part + std::string(name) + "/");
+      continue;
+    }
     if (name.size() <= memory_file_suffix.size() ||
         name.substr(name.size() - memory_file_suffix.size()) != memory_file_suffix) {
       continue;
@@ -271,6 +287,8 @@ void set_up_readline() {
   // comes while the program waits for a key puts the terminal right too.
   rl_persistent_signal_handlers = 1;
   rl_attempted_completion_function = complete_memory_name;
+  // A name is the whole line, spaces included: Tab completes all of it.
+  rl_completer_word_break_characters = const_cast<char*>("");
   rl_completion_display_matches_hook = show_memory_names;
   rl_startup_hook = insert_offered_text;
   rl_getc_function = read_typed_key;

@@ -6,7 +6,8 @@
 // conversation are kept in a history in memory only (nothing is written to
 // disk), which Up recalls; Tab inserts a tab in a conversation, as typed
 // text is stored byte for byte, and at a file-name prompt completes the
-// names of the memory files (shown without ".bin"). Under a UTF-8 locale the
+// whole line as a name: the names of the memory files (shown without
+// ".bin") and of folders (with a "/" after them), inside the folder typed. Under a UTF-8 locale the
 // prompt is shown as UTF-8. What is read is handed back as typed, in the
 // locale's encoding: a byte that is not part of a well-formed UTF-8
 // character stays where it was typed, in its line; none waits for the next.

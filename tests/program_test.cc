@@ -305,6 +305,11 @@ TEST(program, answers_help_and_version_and_refuses_other_arguments) {
   }
 
   const std::string usage = "Anv\xE4ndning: samtal [NAMN | --help | --version]\n";
+  const std::string control_refusal =
+      "har ett styrtecken (som radbrytning eller tabb); ett minne kan inte sparas under det "
+      "namnet\n";
+  const std::string blank_refusal =
+      "b\xF6rjar eller slutar med blanksteg; ett minne kan inte sparas under det namnet\n";
   const struct {
     std::vector<std::string> arguments;
     std::string errors;
@@ -314,6 +319,12 @@ TEST(program, answers_help_and_version_and_refuses_other_arguments) {
       {{""}, "samtal: tomt namn\n" + usage},
       {{"minne", "annat"}, "samtal: f\xF6r m\xE5nga argument\n" + usage},
       {{"--help", "x"}, "samtal: f\xF6r m\xE5nga argument\n" + usage},
+      // Names the save prompt could not take back whole.
+      {{"min\nfil"}, "samtal: namnet \"min\\nfil\" " + control_refusal + usage},
+      {{"min\tfil"}, "samtal: namnet \"min\\tfil\" " + control_refusal + usage},
+      {{"min\x7F"}, "samtal: namnet \"min\\x7f\" " + control_refusal + usage},
+      {{" min"}, "samtal: namnet \" min\" " + blank_refusal + usage},
+      {{"min "}, "samtal: namnet \"min \" " + blank_refusal + usage},
   };
   for (const auto& c : refused) {
     const auto run = testing::run_command(folder.path, SAMTAL_PROGRAM, c.arguments, "4\n");
