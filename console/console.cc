@@ -18,6 +18,7 @@ void open_memory_console(console& c, std::string input) {
   c.out = console_output();
   c.out.fd = -1;
   c.in = memory_input(std::move(input));
+  c.errors_fd = -1;
 }
 
 }  // namespace samtal

@@ -16,6 +16,9 @@ struct console {
   console_input in;
   std::string line;  // the line being heard, reused from turn to turn
   console_terminal terminal;  // used when the output is a terminal
+  // Where the reasons for failures go when the output is not a terminal:
+  // standard error, or nowhere (-1).
+  int errors_fd = 2;
 
   console() = default;
   console(const console&) = delete;  // `in` points at `out` and `terminal`

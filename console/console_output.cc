@@ -21,6 +21,13 @@ void flush_output(console_output& out) {
   out.pending.clear();
 }
 
+void show_in_locale_encoding(console_output& out, std::string_view text) {
+  flush_output(out);
+  if (out.fd < 0 || out.broken || text.empty()) return;
+  if (out.terminal != nullptr) out.terminal->line_open = text.back() != '\n';
+  out.broken = !write_all(out.fd, text);
+}
+
 void flush_if_full(console_output& out) {
   if (out.pending.size() >= full_size) flush_output(out);
 }

@@ -4,6 +4,7 @@
 #define SAMTAL_CONSOLE_CONSOLE_OUTPUT_H
 
 #include <string>
+#include <string_view>
 
 #include "console/terminal.h"
 
@@ -20,6 +21,10 @@ struct console_output {
 
 // Hands the pending output to fd, so that it is visible.
 void flush_output(console_output& out);
+
+// Writes `text`, which is in the locale's encoding already (a file's name is
+// in it), after the output pending; nothing when fd is -1.
+void show_in_locale_encoding(console_output& out, std::string_view text);
 
 // Flushes only when a lot has gathered.
 void flush_if_full(console_output& out);

@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "posix/disk.h"
+#include "posix/named_file.h"
 #include "text/control_escape.h"
 #include "text/locale_encoding.h"
 
@@ -80,9 +81,20 @@ std::string not_a_folder(const std::string& path) {
   return worded("", part, " \xE4r inte en mapp");
 }
 
-// EACCES: a folder on the way that may not be passed through, or else the
-// file or its folder.
+// EACCES: a link that is not followed (posix/named_file.h), a folder on the
+// way that may not be passed through, or else the file or its folder.
 std::string no_right(const std::string& path, file_use use) {
+  struct stat link;
+  struct stat folder;
+  if (::lstat(path.c_str(), &link) == 0 && S_ISLNK(link.st_mode)) {
+    const std::string holder = folder_of(path);
+    if (::stat(holder.empty() ? "." : holder.c_str(), &folder) == 0 &&
+        !may_follow_link(link, folder)) {
+      return worded("l\xE4nken ", path,
+                    " f\xF6ljs inte: den tillh\xF6r en annan anv\xE4ndare, i en mapp som "
+                    "andra f\xE5r skriva i");
+    }
+  }
   std::string closed;
   any_folder_on_the_way(path, [&](const std::string& folder) {
     if (::access(folder.c_str(), X_OK) == 0) return false;

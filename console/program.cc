@@ -9,6 +9,7 @@
 
 #include "console/conversation.h"
 #include "console/conversation_output.h"
+#include "console/failure_reason.h"
 #include "console/memory_messages.h"
 #include "console/rescue_save.h"
 #include "memory_file/memory_load.h"
@@ -18,6 +19,8 @@
 #include "posix/noted_signals.h"
 #include "saving/memory_save.h"
 #include "store/node.h"
+#include "text/control_escape.h"
+#include "text/locale_encoding.h"
 
 namespace samtal {
 
@@ -50,10 +53,28 @@ struct run_memory {
   mode_t mode = any_mode;
 };
 
+// Why the file `path` could not be used: at a terminal on the next line, in
+// parentheses; otherwise on standard error, with the program's name and the
+// file's, so that the console's own bytes stay as they are.
+void tell_reason(console& c, int error, const std::string& path, file_use use) {
+  const std::string reason = failure_reason(error, path, use);
+  if (c.out.terminal != nullptr) {
+    c.out.pending += '\n';
+    show_in_locale_encoding(c.out, "(" + reason + ")");
+  } else if (c.errors_fd >= 0) {
+    std::string line = "samtal: ";
+    escape_locale_controls(path, locale_is_utf8(), line);
+    write_all(c.errors_fd, line + ": " + reason + "\n");
+  }
+}
+
 void load_typed(console& c, run_memory& names) {
   const memory_loaded loaded = load_memory(names.typed);
   tell_loaded(loaded, c.out.pending);
-  if (!loaded.opened) return;
+  if (!loaded.opened) {
+    tell_reason(c, loaded.open_error, loaded.path, file_use::reading);
+    return;
+  }
   names.current = names.typed;
   if (S_ISREG(loaded.file.st_mode)) names.mode &= loaded.file.st_mode & 0777;
 }
@@ -61,7 +82,10 @@ void load_typed(console& c, run_memory& names) {
 bool save_typed(console& c, run_memory& names) {
   const memory_saved saved = save_memory(names.typed, names.mode);
   tell_saved(saved, c.out.pending);
-  if (!saved.written.whole) return false;
+  if (!saved.written.whole) {
+    tell_reason(c, saved.written.error, saved.path, file_use::writing);
+    return false;
+  }
   names.current = names.typed;
   return true;
 }

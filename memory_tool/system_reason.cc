@@ -16,6 +16,11 @@ std::string system_reason(int error) {
     case ELOOP: return "f\xF6r m\xE5nga symboliska l\xE4nkar";
     case EIO: return "fel vid l\xE4sning fr\xE5n enheten";
     case ENOMEM: return "minnet r\xE4" "cker inte";
+    case ENOSPC: return "disken \xE4r full";
+    case EDQUOT: return "din del av disken \xE4r full";
+    case EROFS: return "filsystemet g\xE5r bara att l\xE4sa";
+    case EFBIG: return "filen blir st\xF6rre \xE4n gr\xE4nsen f\xF6r en fils storlek";
+    case ENXIO: return "ingen l\xE4ser fr\xE5n den";
     case EMFILE:
     case ENFILE: return "f\xF6r m\xE5nga \xF6ppna filer";
     default: return std::strerror(error);

@@ -55,11 +55,24 @@ int refused(const std::string& text_name, std::uint64_t line, const std::string&
   return status_failed;
 }
 
+namespace {
+
+// Why a memory file could not be written: errno, or 0 for a shortage of
+// memory; a name that leads to nothing means that its folder is missing.
+std::string write_reason(int error) {
+  if (error == 0) return "minnet r\xE4" "cker inte";
+  if (error == ENOENT) return "mappen finns inte";
+  return system_reason(error);
+}
+
+}  // namespace
+
 bool written_whole(const std::string& name, const memory_file_written& written) {
   if (!written.opened) {
-    say(in_locale("kan inte spara ") + name);
+    say(in_locale("kan inte spara ") + name + ": " + in_locale(write_reason(written.error)));
   } else if (!written.whole) {
-    say(in_locale("kan inte spara ") + name + in_locale("; filen \xE4r som f\xF6rut"));
+    say(in_locale("kan inte spara ") + name + ": " + in_locale(write_reason(written.error)) +
+        in_locale("; filen \xE4r som f\xF6rut"));
   }
   return written.whole;
 }

@@ -161,7 +161,7 @@ TEST(joining, inputs_that_cannot_be_read_and_outputs_that_cannot_be_written) {
   } cases[] = {
       {{join, "a.bin", "saknas.bin", "ut.bin"},
        "kan inte l\xE4sa saknas.bin: filen finns inte"},
-      {{join, "a.bin", "saknas/ut.bin"}, "kan inte spara saknas/ut.bin"},
+      {{join, "a.bin", "saknas/ut.bin"}, "kan inte spara saknas/ut.bin: mappen finns inte"},
       {{join, "a.bin"},
        "f\xF6rena tar en eller flera filer och filen att skriva\n"
        "Skriv samtal-minne --help f\xF6r hj\xE4lp."},

@@ -322,7 +322,7 @@ TEST(memory_tool, files_that_cannot_be_read) {
   EXPECT_FALSE(file_exists(folder / "ny.bin"));
   write_file(folder / "minne.txt", "hej\n");
   const auto into_folder = minne(folder, {"bygg", "minne.txt", "mapp"});
-  EXPECT_EQ(into_folder.errors, "samtal-minne: kan inte spara mapp\n");
+  EXPECT_EQ(into_folder.errors, "samtal-minne: kan inte spara mapp: det \xE4r en mapp\n");
   EXPECT_EQ(into_folder.exit_status, 2);
 }
 

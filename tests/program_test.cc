@@ -267,18 +267,20 @@ TEST(program, a_memory_named_at_start) {
     const char* name;
     std::string output;
     std::string saved_file;
+    std::string errors = {};  // why a load failed
   } cases[] = {
       {"minne", reading + known, first_conversation_file},
       {"minne.bin", reading + known, first_conversation_file},
       {"saknas", new_memory, record(first_key, "hej")},
       {"saknas.bin", new_memory, record(first_key, "hej")},
-      {"mapp", not_found + new_memory, record(first_key, "hej")},
+      {"mapp", not_found + new_memory, record(first_key, "hej"),
+       "samtal: mapp.bin: \"mapp.bin\" \xE4r en mapp\n"},
       {"skadad", reading + faulty_trailer + new_memory, record(first_key, "hej")},
   };
   for (const auto& c : cases) {
     const auto run = testing::run_command(folder.path, SAMTAL_PROGRAM, {c.name}, script);
     EXPECT_EQ(run.output, c.output) << c.name;
-    EXPECT_EQ(run.errors, "") << c.name;
+    EXPECT_EQ(run.errors, c.errors) << c.name;
     EXPECT_EQ(run.exit_status, 0) << c.name;
     EXPECT_EQ(read_file(folder / "ny.bin"), c.saved_file) << c.name;
   }

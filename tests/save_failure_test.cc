@@ -53,6 +53,8 @@ TEST(save_failure, a_file_size_limit_fails_the_save_and_the_program_goes_on) {
   temp_folder folder;
   write_large_memory(folder);
   const std::string refused = writing + not_saved;
+  const std::string too_large =
+      "samtal: minne.bin: filen blir st\xF6rre \xE4n gr\xE4nsen f\xF6r en fils storlek\n";
   const struct {
     const char* what;
     std::string program;
@@ -62,13 +64,16 @@ TEST(save_failure, a_file_size_limit_fails_the_save_and_the_program_goes_on) {
     std::string errors;
     int status;
   } cases[] = {
+      // Both saves are refused for the same reason.
       {"a save from the menu, then the save after a conversation", SAMTAL_PROGRAM, {},
        "1 stor\n3 minne\n2\nhej\navsluta\nminne\n",
        menu + load_prompt + reading + menu + save_prompt + refused + menu + prompt +
            no_reply + ">hej" + prompt + save_prompt + refused + save_prompt + goodbye,
-       "", 0},
-      {"samtal-minne bygg", SAMTAL_MINNE_PROGRAM, {"bygg", "stor.txt", "minne.bin"}, "",
-       "", "samtal-minne: kan inte spara minne.bin; filen \xE4r som f\xF6rut\n", 2},
+       too_large + too_large, 0},
+      {"samtal-minne bygg", SAMTAL_MINNE_PROGRAM, {"bygg", "stor.txt", "minne.bin"}, "", "",
+       "samtal-minne: kan inte spara minne.bin: filen blir st\xF6rre \xE4n gr\xE4nsen f\xF6r "
+       "en fils storlek; filen \xE4r som f\xF6rut\n",
+       2},
   };
   for (const auto& c : cases) {
     write_file(folder / "minne.bin", old_bytes);

@@ -191,7 +191,8 @@ TEST(save_target, another_users_link_in_a_group_folder_is_not_followed) {
       EXPECT_EQ(shown.exit_status, f.followed ? 0 : 2) << what;
       EXPECT_EQ(shown.output, f.followed ? "hej\n" : "") << what;
       if (!f.followed) {
-        EXPECT_EQ(built.errors, "samtal-minne: kan inte spara " + link + "\n") << what;
+        EXPECT_EQ(built.errors, "samtal-minne: kan inte spara " + link + ": \xE5tkomst nekas\n")
+        << what;
         EXPECT_EQ(shown.errors, "samtal-minne: kan inte l\xE4sa " + link +
                                     ": \xE5tkomst nekas\n")
             << what;
@@ -285,7 +286,7 @@ TEST(save_target, a_fifo_is_never_waited_for) {
   const auto built = run_command(folder.path, SAMTAL_MINNE_PROGRAM,
                                  {"bygg", "minne.txt", "fifo.bin"}, {}, short_run);
   EXPECT_FALSE(built.hung);
-  EXPECT_EQ(built.errors, "samtal-minne: kan inte spara fifo.bin\n");
+  EXPECT_EQ(built.errors, "samtal-minne: kan inte spara fifo.bin: ingen l\xE4ser fr\xE5n den\n");
   EXPECT_EQ(built.exit_status, 2);
 
   // With a reader (this test), the saves write into the FIFO.
