@@ -6,16 +6,19 @@
 #include <csignal>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "console/conversation.h"
 #include "console/conversation_output.h"
 #include "console/failure_reason.h"
 #include "console/memory_messages.h"
+#include "console/memory_notes.h"
 #include "console/rescue_save.h"
 #include "memory_file/memory_load.h"
 #include "memory_file/memory_name.h"
 #include "posix/disk.h"
 #include "posix/file_io.h"
+#include "posix/memory_mark.h"
 #include "posix/noted_signals.h"
 #include "saving/memory_save.h"
 #include "store/node.h"
@@ -39,8 +42,17 @@ constexpr const char nothing_saved[] =
 
 enum class menu_choice { load = 1, talk = 2, save = 3, quit = 4 };
 
+// A memory file this run has loaded or saved, as it was then, and the
+// descriptor that holds this program's mark on it (posix/memory_mark.h; -1
+// for none).
+struct known_file {
+  std::string path;
+  struct stat file {};
+  int mark = -1;
+};
+
 // What a run knows of its memory: its names, all without ".bin", and the
-// files it was read from.
+// files it was read from and written to.
 struct run_memory {
   std::string typed;  // the name buffer, reused for every file name
   // The memory's name: the latest of the name given at start (whether its
@@ -51,7 +63,42 @@ struct run_memory {
   // &: every file a save or the rescue creates is as private as the most
   // private of them (any_mode: read from none).
   mode_t mode = any_mode;
+  std::vector<known_file> files;  // every file loaded or saved, the latest last
 };
+
+bool same_contents(const struct stat& a, const struct stat& b) {
+  return same_file(a, b) && a.st_size == b.st_size && a.st_mtim.tv_sec == b.st_mtim.tv_sec &&
+         a.st_mtim.tv_nsec == b.st_mtim.tv_nsec;
+}
+
+const known_file* known_as(const run_memory& names, const struct stat& file) {
+  for (const known_file& known : names.files) {
+    if (same_file(known.file, file)) return &known;
+  }
+  return nullptr;
+}
+
+// The file `path` is this run's now, as `file`: it is marked, and what was
+// known of the path before is dropped, its mark with it.
+void know(run_memory& names, const std::string& path, const struct stat& file) {
+  std::erase_if(names.files, [&](const known_file& known) {
+    if (known.path != path) return false;
+    if (known.mark >= 0) current_disk().close(known.mark);
+    return true;
+  });
+  names.files.push_back({path, file, mark_memory_file(path, file)});
+}
+
+// A note beside a load's or a save's messages (in the locale's encoding): at
+// a terminal on the next line, in parentheses; otherwise on standard error.
+void tell_note(console& c, const std::string& note) {
+  if (c.out.terminal != nullptr) {
+    c.out.pending += '\n';
+    show_in_locale_encoding(c.out, "(" + note + ")");
+  } else if (c.errors_fd >= 0) {
+    write_all(c.errors_fd, "samtal: " + note + "\n");
+  }
+}
 
 // Why the file `path` could not be used: at a terminal on the next line, in
 // parentheses; otherwise on standard error, with the program's name and the
@@ -59,8 +106,7 @@ struct run_memory {
 void tell_reason(console& c, int error, const std::string& path, file_use use) {
   const std::string reason = failure_reason(error, path, use);
   if (c.out.terminal != nullptr) {
-    c.out.pending += '\n';
-    show_in_locale_encoding(c.out, "(" + reason + ")");
+    tell_note(c, reason);
   } else if (c.errors_fd >= 0) {
     std::string line = "samtal: ";
     escape_locale_controls(path, locale_is_utf8(), line);
@@ -76,16 +122,41 @@ void load_typed(console& c, run_memory& names) {
     return;
   }
   names.current = names.typed;
-  if (S_ISREG(loaded.file.st_mode)) names.mode &= loaded.file.st_mode & 0777;
+  if (!S_ISREG(loaded.file.st_mode)) return;
+  names.mode &= loaded.file.st_mode & 0777;
+  if (known_as(names, loaded.file) != nullptr) {
+    tell_note(c, loaded_twice_note(loaded.path));
+    return;
+  }
+  know(names, loaded.path, loaded.file);
+  const int mark = names.files.back().mark;
+  if (mark >= 0 && marked_elsewhere(mark)) tell_note(c, loaded_elsewhere_note(loaded.path));
+}
+
+// Whether the file at `path` is no longer as this run last loaded or saved
+// it there: another program has saved over it since.
+bool changed_since_known(const run_memory& names, const std::string& path) {
+  struct stat now;
+  if (current_disk().stat(path.c_str(), &now) != 0) return false;
+  for (const known_file& known : names.files) {
+    if (known.path == path) return !same_contents(known.file, now);
+  }
+  return false;
 }
 
 bool save_typed(console& c, run_memory& names) {
+  const bool changed = changed_since_known(names, memory_file_path(names.typed));
   const memory_saved saved = save_memory(names.typed, names.mode);
   tell_saved(saved, c.out.pending);
   if (!saved.written.whole) {
     tell_reason(c, saved.written.error, saved.path, file_use::writing);
     return false;
   }
+  struct stat file;
+  if (current_disk().stat(saved.path.c_str(), &file) == 0 && S_ISREG(file.st_mode)) {
+    know(names, saved.path, file);
+  }
+  if (changed) tell_note(c, changed_since_note(saved.path));
   names.current = names.typed;
   return true;
 }

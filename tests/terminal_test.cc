@@ -481,7 +481,11 @@ TEST(terminal, file_names_are_the_bytes_typed) {
       {"1\r", "1\r\n" + load_prompt_shown},
       {"\t\t", "\x07\r\n" + mama + "  " + papa + "  \r\n" + load_prompt_shown},
       {"\xD0\xBF\t", "\xD0\xBF\xD0\xB0\xD0\xBF\xD0\xB0"},
-      {"\r", "\r\nL\xC3\xA4ser fr\xC3\xA5n fil..." + menu_shown},
+      // The file just saved: its sentences are now there twice.
+      {"\r", "\r\nL\xC3\xA4ser fr\xC3\xA5n fil...\r\n(\"" + papa + ".bin\" var redan "
+              "inl\xC3\xA4st: varje mening i den finns nu tv\xC3\xA5 g\xC3\xA5nger. "
+              "samtal-minne f\xC3\xB6rena sl\xC3\xA5r ihop minnen utan dubbletter.)" +
+              menu_shown},
       {ctrl_d, "\r\n"},
   });
   EXPECT_TRUE(exited_with_0(t.ended()));

@@ -79,7 +79,10 @@ TEST(typed_names, a_name_is_the_whole_line_typed) {
         {"mitt minne\r", "mitt minne\r\n" + saved_0 + menu_shown},
         {"1\r", "1\r\n" + load_prompt_shown},
         {"mitt \t", "mitt minne"},
-        {"\r", "\r\n" + reading_shown + menu_shown}},
+        // The file just saved: its sentences are now there twice.
+        {"\r", "\r\n" + reading_shown + "\r\n(\"mitt minne.bin\" var redan inl\xC3\xA4st: "
+                "varje mening i den finns nu tv\xC3\xA5 g\xC3\xA5nger. samtal-minne "
+                "f\xC3\xB6rena sl\xC3\xA5r ihop minnen utan dubbletter.)" + menu_shown}},
        {"mitt minne.bin", "mitt.bin", "sub"}},
   };
   for (const auto& c : cases) {
