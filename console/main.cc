@@ -11,8 +11,11 @@
 
 int main(int argc, char** argv) {
   // The locale's character set decides the encoding at a terminal and of
-  // the help; nothing else in the program depends on the locale.
+  // the help, and its dates those of the rescue files; nothing else in the
+  // program depends on the locale.
   samtal::set_up_locale(1);
+  // The dates of the rescue files told of are in the locale's form.
+  std::setlocale(LC_TIME, "");
   std::string memory_name;
   if (const int status = samtal::answer_command_line(argc, argv, memory_name);
       status >= 0) {

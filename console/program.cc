@@ -13,6 +13,7 @@
 #include "console/failure_reason.h"
 #include "console/memory_messages.h"
 #include "console/memory_notes.h"
+#include "console/rescue_files.h"
 #include "console/rescue_save.h"
 #include "memory_file/memory_load.h"
 #include "memory_file/memory_name.h"
@@ -323,8 +324,24 @@ int talk_and_save(console& c, run_memory& names) {
 
 }  // namespace
 
+// Rescue files waiting for the memory named at start (or for the memory of
+// a run without a name) are told of before the first menu: at a terminal,
+// and on standard error where a name was given.
+void tell_rescue_files(console& c, const std::string& name) {
+  if (c.out.terminal == nullptr && (name.empty() || c.errors_fd < 0)) return;
+  const std::vector<rescue_file> files = rescue_files_of(name);
+  if (files.empty()) return;
+  const std::string paragraph = rescue_files_paragraph(files, name);
+  if (c.out.terminal != nullptr) {
+    show_in_locale_encoding(c.out, paragraph);
+  } else {
+    write_all(c.errors_fd, "samtal: " + paragraph);
+  }
+}
+
 int run_program(console& c, const std::string& memory_name) {
   run_memory names;
+  tell_rescue_files(c, memory_name);
   load_named_at_start(c, names, memory_name);
   int status = 0;
   if (run_menu(c, names)) {

@@ -21,7 +21,6 @@ namespace samtal {
 
 namespace {
 
-constexpr std::string_view rescue_ending = ".autosparad";
 constexpr std::string_view unnamed_memory = "samtal";
 
 // The program's words in the locale's encoding, then the file's name as the
@@ -52,10 +51,10 @@ std::string folder_holding(const std::string& stem) {
   return slash == 0 ? std::string("/") : stem.substr(0, slash);
 }
 
-// The stems the rescue tries in turn: beside the memory's name, then in
-// the current folder and then in the home folder, each under the name's
-// last component; a folder already tried is not tried again.
-std::vector<std::string> rescue_stems(const std::string& name) {
+}  // namespace
+
+std::vector<std::string> rescue_stems(const std::string& current) {
+  const std::string name = current.empty() ? std::string(unnamed_memory) : current;
   const std::size_t slash = name.rfind('/');
   const std::string base = slash == std::string::npos ? name : name.substr(slash + 1);
   std::vector<std::string> stems{name, base};
@@ -77,11 +76,8 @@ std::vector<std::string> rescue_stems(const std::string& name) {
   return distinct;
 }
 
-}  // namespace
-
 bool rescue_memory(const std::string& current, mode_t mode, std::string& line) {
-  const std::string name = current.empty() ? std::string(unnamed_memory) : current;
-  for (const std::string& stem : rescue_stems(name)) {
+  for (const std::string& stem : rescue_stems(current)) {
     const new_memory_file made = write_new_memory_file(stem, rescue_ending, memory_root, mode);
     if (made.written.whole) {
       tell("samtal: sparade " + std::to_string(made.written.records) + " noder i ", made.name,

@@ -20,8 +20,18 @@
 #include <sys/types.h>
 
 #include <string>
+#include <vector>
 
 namespace samtal {
+
+// What a rescue file's name has after the memory's: ".autosparad", then
+// for all but the first of a folder "." and a number, then ".bin".
+inline constexpr char rescue_ending[] = ".autosparad";
+
+// The stems under which the rescue of the memory named `current` (empty for
+// none) is tried, in turn: beside the name, in the current folder, in the
+// home folder (a folder already on the list is left out).
+std::vector<std::string> rescue_stems(const std::string& current);
 
 // Saves every node from memory_root to the rescue file of the memory named
 // `current` (without ".bin"; empty for none), with the mode `mode` (the

@@ -8,12 +8,14 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/stat.h>
+#include <fcntl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <csignal>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "memory_file/record_format.h"
@@ -92,6 +94,7 @@ TEST(rescue_save, a_hang_up_or_sigterm_saves_what_the_conversation_taught) {
     bool hang_ups_ignored;               // as under nohup
     std::vector<std::string> there_before;
     std::string rescue;  // where the memory is to go
+    std::string told = {};  // of the rescue files there before, at start
   } cases[] = {
       {"SIGHUP in a conversation", {"minne"}, false, ending::hang_up_signal, false, {},
        "minne.autosparad.bin"},
@@ -99,13 +102,24 @@ TEST(rescue_save, a_hang_up_or_sigterm_saves_what_the_conversation_taught) {
        "samtal.autosparad.bin"},
       {"SIGTERM at the save prompt, a name in a folder", {"sub/minne"}, true,
        ending::termination, false, {"sub/minne.autosparad.bin"},
-       "sub/minne.autosparad.1.bin"},
+       "sub/minne.autosparad.1.bin",
+       "Ett r\xC3\xA4" "ddat samtal v\xC3\xA4ntar: sub/minne.autosparad.bin (01/01/25 10:00:00, "
+       "1 mening). B\xC3\xB6rja fr\xC3\xA5n det med: samtal sub/minne.autosparad; l\xC3\xA4gg "
+       "in det i minnet med: samtal-minne f\xC3\xB6rena sub/minne.bin sub/minne.autosparad.bin "
+       "sub/minne.bin\r\n"},
       {"SIGHUP at the save prompt", {"minne.bin"}, true, ending::hang_up_signal, false,
-       {"minne.autosparad.bin", "minne.autosparad.1.bin"}, "minne.autosparad.2.bin"},
+       {"minne.autosparad.bin", "minne.autosparad.1.bin"}, "minne.autosparad.2.bin",
+       "R\xC3\xA4" "ddade samtal v\xC3\xA4ntar, det senaste f\xC3\xB6rst: minne.autosparad.1.bin "
+       "(01/01/25 10:01:00, 1 mening), minne.autosparad.bin (01/01/25 10:00:00, 1 mening). "
+       "B\xC3\xB6rja fr\xC3\xA5n det senaste med: samtal minne.autosparad.1; l\xC3\xA4gg in det i "
+       "minnet med: samtal-minne f\xC3\xB6rena minne.bin minne.autosparad.1.bin minne.bin\r\n"},
       {"the terminal closed in a conversation", {"minne"}, false, ending::terminal_closed,
        false, {}, "minne.autosparad.bin"},
       {"the terminal closed at the save prompt", {}, true, ending::terminal_closed, false,
-       {"samtal.autosparad.bin"}, "samtal.autosparad.1.bin"},
+       {"samtal.autosparad.bin"}, "samtal.autosparad.1.bin",
+       "Ett r\xC3\xA4" "ddat samtal v\xC3\xA4ntar: samtal.autosparad.bin (01/01/25 10:00:00, "
+       "1 mening). B\xC3\xB6rja fr\xC3\xA5n det med: samtal samtal.autosparad; l\xC3\xA4gg in det "
+       "i minnet med: samtal-minne f\xC3\xB6rena MINNE.bin samtal.autosparad.bin MINNE.bin\r\n"},
       {"the terminal closed in a conversation, hang-ups ignored", {"minne"}, false,
        ending::terminal_closed, true, {}, "minne.autosparad.bin"},
       {"the terminal closed at the save prompt, hang-ups ignored", {"sub/minne"}, true,
@@ -116,13 +130,21 @@ TEST(rescue_save, a_hang_up_or_sigterm_saves_what_the_conversation_taught) {
     temp_folder folder;
     testing::use_plain_line_editor(folder);
     ASSERT_EQ(::mkdir((folder / "sub").c_str(), 0755), 0);
-    for (const std::string& name : c.there_before) write_file(folder / name, "gammal");
+    time_t when = 1735725600;  // 2025-01-01 10:00:00 UTC
+    for (const std::string& name : c.there_before) {
+      write_file(folder / name, "gammal");
+      const struct timespec times[2] = {{when, 0}, {when, 0}};
+      ASSERT_EQ(::utimensat(AT_FDCWD, (folder / name).c_str(), times, 0), 0);
+      when += 60;
+    }
     terminal_session t;
     testing::program_start how;
     how.arguments = c.arguments;
+    how.settings = {"TZ=UTC"};
     if (c.hang_ups_ignored) how.ignored_signal = SIGHUP;
     start(t, folder, how);
     std::vector<step> steps = conversation_steps();
+    steps[0].screen = c.told + steps[0].screen;
     if (c.at_save_prompt) {
       std::string offered = c.arguments.empty() ? "" : c.arguments[0];
       if (offered.ends_with(".bin")) offered.resize(offered.size() - 4);
@@ -240,6 +262,89 @@ TEST(rescue_save, the_rescue_lands_where_it_can) {
     if (c.rescue.empty()) continue;
     EXPECT_EQ(read_file(folder / c.rescue), c.read_only_folder && c.working.empty() ? memory : "");
   }
+}
+
+// The rescue files waiting for the memory a run starts with are told of
+// before the first menu, newest first, with their dates in the locale's
+// form and their sentences, and the commands that use the newest: at a
+// terminal, and on standard error where a name was given.
+TEST(rescue_save, the_rescue_files_waiting_are_told_of_at_start) {
+  const std::string long_name(245, 'n');
+  const std::string one = record(first_key, "hej");
+  const std::string two = one + record(sibling_key(first_key), "du");
+  const struct {
+    const char* what;
+    std::vector<std::string> arguments;
+    std::vector<std::pair<std::string, std::string>> files;  // name, bytes, oldest first
+    std::string said;
+  } cases[] = {
+      {"newest first, in every place", {"minne"},
+       {{"hem/minne.autosparad.bin", one}, {"minne.autosparad.bin", two},
+        {"minne.autosparad.1.bin", one}},
+       "samtal: R\xE4" "ddade samtal v\xE4ntar, det senaste f\xF6rst: minne.autosparad.1.bin "
+       "(01/01/25 10:02:00, 1 mening), minne.autosparad.bin (01/01/25 10:01:00, 2 meningar), "
+       "HOME/minne.autosparad.bin (01/01/25 10:00:00, 1 mening). B\xF6rja fr\xE5n det senaste "
+       "med: samtal minne.autosparad.1; l\xE4gg in det i minnet med: samtal-minne f\xF6rena "
+       "minne.bin minne.autosparad.1.bin minne.bin\n"},
+      {"a name with a folder", {"sub/minne.bin"},
+       {{"minne.autosparad.bin", one}, {"sub/minne.autosparad.bin", one}},
+       "samtal: R\xE4" "ddade samtal v\xE4ntar, det senaste f\xF6rst: sub/minne.autosparad.bin "
+       "(01/01/25 10:01:00, 1 mening), minne.autosparad.bin (01/01/25 10:00:00, 1 mening). "
+       "B\xF6rja fr\xE5n det senaste med: samtal sub/minne.autosparad; l\xE4gg in det i minnet "
+       "med: samtal-minne f\xF6rena sub/minne.bin sub/minne.autosparad.bin sub/minne.bin\n"},
+      {"a name shortened to fit", {long_name},
+       {{long_name.substr(0, 240) + ".autosparad.bin", one}},
+       "samtal: Ett r\xE4" "ddat samtal v\xE4ntar: " + long_name.substr(0, 240) +
+           ".autosparad.bin (01/01/25 10:00:00, 1 mening). B\xF6rja fr\xE5n det med: samtal " +
+           long_name.substr(0, 240) + ".autosparad; l\xE4gg in det i minnet med: samtal-minne "
+           "f\xF6rena " + long_name + ".bin " + long_name.substr(0, 240) + ".autosparad.bin " +
+           long_name + ".bin\n"},
+      {"other names are no rescue files", {"minne"},
+       {{"minnet.autosparad.bin", one}, {"minne.autosparad.x.bin", one},
+        {"minne.autosparad.01.bin", one}, {"samtal.autosparad.bin", one}},
+       ""},
+      {"piped without a name, nothing is said", {}, {{"samtal.autosparad.bin", one}}, ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    temp_folder folder;
+    ASSERT_EQ(::mkdir((folder / "hem").c_str(), 0755), 0);
+    ASSERT_EQ(::mkdir((folder / "sub").c_str(), 0755), 0);
+    time_t when = 1735725600;  // 2025-01-02 10:00:00 UTC
+    for (const auto& [name, bytes] : c.files) {
+      write_file(folder / name, bytes);
+      const struct timespec times[2] = {{when, 0}, {when, 0}};
+      ASSERT_EQ(::utimensat(AT_FDCWD, (folder / name).c_str(), times, 0), 0);
+      when += 60;
+    }
+    const auto run = testing::run_command(folder.path, SAMTAL_PROGRAM, c.arguments, "4",
+                                          {"LC_ALL=C", "TZ=UTC", "HOME=" + (folder / "hem")});
+    std::string said = c.said;
+    for (std::size_t at; (at = said.find("HOME")) != std::string::npos;) {
+      said.replace(at, 4, folder / "hem");
+    }
+    EXPECT_EQ(run.errors, said);
+    EXPECT_EQ(run.output, testing::texts::menu);
+  }
+
+  // At a terminal, without a name too, before the first menu.
+  temp_folder folder;
+  testing::use_plain_line_editor(folder);
+  write_file(folder / "samtal.autosparad.bin", one);
+  const struct timespec times[2] = {{1735725600, 0}, {1735725600, 0}};
+  ASSERT_EQ(::utimensat(AT_FDCWD, (folder / "samtal.autosparad.bin").c_str(), times, 0), 0);
+  terminal_session t;
+  testing::program_start how;
+  how.settings = {"TZ=UTC"};
+  start(t, folder, how);
+  const std::string screen = run_steps(
+      t, {{"", "Ett r\xC3\xA4" "ddat samtal v\xC3\xA4ntar: samtal.autosparad.bin (01/01/25 "
+               "10:00:00, 1 mening). B\xC3\xB6rja fr\xC3\xA5n det med: samtal samtal.autosparad; "
+               "l\xC3\xA4gg in det i minnet med: samtal-minne f\xC3\xB6rena MINNE.bin "
+               "samtal.autosparad.bin MINNE.bin\r\n" + menu_shown},
+          {"4\r", "4\r\n"}});
+  EXPECT_TRUE(exited_with(t.ended(), 0));
+  EXPECT_EQ(t.screen, screen);
 }
 
 // A signal that comes while the program works on a line is kept and acted
