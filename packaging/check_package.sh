@@ -36,7 +36,9 @@ for library in libc6 libstdc++6; do
   [[ ", $depends" == *", $library ("* ]] || fail "Depends has no $library: '$depends'"
 done
 
-# Every file of the package with its mode and owner: nothing more, nothing less.
+# Every file of the package with its mode and owner: nothing more, nothing less,
+# in the order of their bytes whatever the locale (a Swedish one passes over
+# "-" and "." at first, and so puts samtal.1.gz before samtal-minne.1.gz).
 expected="drwxr-xr-x root/root ./usr/
 drwxr-xr-x root/root ./usr/bin/
 -rwxr-xr-x root/root ./usr/bin/samtal
@@ -54,7 +56,7 @@ drwxr-xr-x root/root ./usr/share/man/sv/
 drwxr-xr-x root/root ./usr/share/man/sv/man1/
 -rw-r--r-- root/root ./usr/share/man/sv/man1/samtal-minne.1.gz
 -rw-r--r-- root/root ./usr/share/man/sv/man1/samtal.1.gz"
-actual=$(dpkg-deb -c "$deb" | awk '{ print $1, $2, $6 }' | sort -k 3)
+actual=$(dpkg-deb -c "$deb" | awk '{ print $1, $2, $6 }' | LC_ALL=C sort -k 3)
 if [ "$actual" != "$expected" ]; then
   diff <(echo "$expected") <(echo "$actual") >&2 || true
   fail "the package's files differ from the list above (< expected, > made)"
