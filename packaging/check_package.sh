@@ -4,11 +4,12 @@
 # the manual pages (English, and Swedish under share/man/sv) as their sources
 # compressed with gzip -9n, the changelog's version, the dependencies
 # dpkg-shlibdeps found, and both programs answering --version from the
-# unpacked tree. Where lintian is installed, it must report
-# no error on the package.
-# Usage: check_package.sh CPACK BUILD_DIR SOURCE_DIR VERSION
+# unpacked tree, the Maintainer configured, and a description that names
+# every command samtal-minne's help lists. Where lintian is installed, it
+# must report no error on the package.
+# Usage: check_package.sh CPACK BUILD_DIR SOURCE_DIR VERSION MAINTAINER
 set -euo pipefail
-cpack=$1 build=$2 source=$3 version=$4
+cpack=$1 build=$2 source=$3 version=$4 maintainer=$5
 
 fail() {
   echo "FAIL: $*" >&2
@@ -84,6 +85,9 @@ changelog_version=$(dpkg-parsechangelog -l "$scratch/changelog" -S Version)
 [ "$changelog_version" = "$version" ] ||
   fail "the changelog's latest entry is $changelog_version, the package $version"
 
+[ "$(dpkg-deb -f "$deb" Maintainer)" = "$maintainer" ] ||
+  fail "Maintainer: '$(dpkg-deb -f "$deb" Maintainer)', not the '$maintainer' configured"
+
 for program in samtal samtal-minne; do
   status=0
   timeout 60 "$root/usr/bin/$program" --version </dev/null >"$scratch/out.txt" || status=$?
@@ -93,8 +97,22 @@ for program in samtal samtal-minne; do
     fail "$program --version says '$first_line', not '$program $version'"
 done
 
+# Every command: the words that start the help's lines of commands, two
+# blanks in.
+description=$(dpkg-deb -f "$deb" Description)
+commands=$(LC_ALL=C.UTF-8 "$root/usr/bin/samtal-minne" --help | sed -n 's/^  \([^ -][^ ]*\).*/\1/p')
+[ -n "$commands" ] || fail "samtal-minne --help lists no commands"
+for command in $commands; do
+  [[ "$description" == *" $command "* ]] ||
+    fail "the package's description does not name the command $command"
+done
+
 if command -v lintian >/dev/null; then
-  lintian --fail-on error "$deb" || fail "lintian reports errors"
+  # A package whose Maintainer has no address (the project's name, where no
+  # one was configured to publish it) is one to install, not to publish.
+  suppressed=()
+  [[ "$maintainer" == *"<"*"@"*">" ]] || suppressed=(--suppress-tags malformed-contact)
+  lintian --fail-on error "${suppressed[@]}" "$deb" || fail "lintian reports errors"
 else
   echo "lintian is not installed (Debian package lintian): the package was not checked by it"
 fi
