@@ -96,6 +96,16 @@ bool append_latin1_of_utf8(std::string_view utf8, std::string& out,
                            std::size_t& at, latin1_forms& forms) {
   transliterator forms_of;
   for (at = 0; at < utf8.size();) {
+    // ASCII, most of a text, is the same in both: taken a run at a time.
+    std::size_t ascii_end = at;
+    while (ascii_end < utf8.size() && static_cast<unsigned char>(utf8[ascii_end]) < 0x80) {
+      ++ascii_end;
+    }
+    if (ascii_end != at) {
+      out.append(utf8.substr(at, ascii_end - at));
+      at = ascii_end;
+      continue;
+    }
     char32_t code = 0;
     const std::size_t size = decode_utf8(utf8, at, code);
     if (size == 0) return false;
