@@ -1,11 +1,14 @@
 // förena: memories joined sentence by sentence into one file.
+#include <cstdint>
 #include <string>
 
 #include "memory_file/loaded_file.h"
+#include "memory_tool/counted.h"
 #include "saving/memory_save.h"
 #include "memory_tool/memory_union.h"
 #include "memory_tool/tool_call.h"
 #include "memory_tool/tool_messages.h"
+#include "store/sentence_walk.h"
 
 namespace samtal {
 
@@ -17,12 +20,22 @@ int join_command(const tool_call& call) {
   }
   const std::string& name = operands.back();
   link joined = no_node;
+  std::uint64_t sentences_given = 0;  // every memory's, added up
   for (std::size_t i = 0; i + 1 < operands.size(); ++i) {
     link input = no_node;
     if (!load_tree(operands[i], &input)) return cannot_read_memory(operands[i]);
+    sentences_given += count_tree_sentences(input);
     join_tree(&joined, input);
   }
-  return written_whole(name, write_memory_file(name, joined)) ? status_ok : status_failed;
+  if (!written_whole(name, write_memory_file(name, joined))) return status_failed;
+  // A sentence at the same place in two memories is one in the union: the
+  // sentences in common are those the union has fewer than the memories
+  // had (one held by three memories counts twice).
+  const std::uint64_t sentences = count_tree_sentences(joined);
+  say(in_locale("f\xF6renade " + counted(operands.size() - 1, "minne", "minnen") + ": " +
+                counted(sentences, "mening", "meningar") + ", " +
+                counted(sentences_given - sentences, "gemensam", "gemensamma")));
+  return status_ok;
 }
 
 }  // namespace samtal
