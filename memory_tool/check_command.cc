@@ -14,7 +14,8 @@ int check_command(const tool_call& call) {
   if (const int status = operands_wanted(call, 1, "en fil"); status >= 0) return status;
   const std::string& name = call.operands[0];
   loaded_file file;
-  if (!load_file(name, file)) return cannot_read_memory(name);
+  // The records after where a load stops are counted too.
+  if (!load_file(name, file, stream_rest::counted)) return cannot_read_memory(name);
   memory_report report;
   check_memory(file, report);
   // The name as given, the rest in the locale's encoding.

@@ -19,6 +19,7 @@ int join_command(const tool_call& call) {
     return usage_error(in_locale(call.command + " tar en eller flera filer och filen att skriva"));
   }
   const std::string& name = operands.back();
+  if (const int status = refuse_unless_regular(name); status >= 0) return status;
   link joined = no_node;
   std::uint64_t sentences_given = 0;  // every memory's, added up
   for (std::size_t i = 0; i + 1 < operands.size(); ++i) {

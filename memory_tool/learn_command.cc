@@ -22,6 +22,7 @@ int learn_command(const tool_call& call) {
   }
   const std::string& text_name = call.operands[0];
   const std::string& name = call.operands[1];
+  if (const int status = refuse_unless_regular(name); status >= 0) return status;
   // A missing file is an empty memory.
   link memory = no_node;
   struct stat st;

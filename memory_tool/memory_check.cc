@@ -64,8 +64,12 @@ void check_memory(const loaded_file& file, memory_report& report) {
 
 std::string not_a_memory_file_text(const loaded_file& file) {
   const load_judgement judged = judge_load(file, 0);
-  return "inte en minnesfil (en laddning l\xE4ser " +
-         std::to_string(judged.records - judged.skipped) + " av " +
+  const std::uint64_t placed = judged.records - judged.skipped;
+  // Of a stream, only what the load read may have been read.
+  if (!file.all_counted) {
+    return "inte en minnesfil (en laddning l\xE4ser " + counted(placed, "post", "poster") + ")";
+  }
+  return "inte en minnesfil (en laddning l\xE4ser " + std::to_string(placed) + " av " +
          counted(judged.records, "post", "poster") + ")";
 }
 
@@ -103,7 +107,9 @@ void write_report_lines(const loaded_file& file, const memory_report& r,
     out += '\n';
   };
   const load_judgement& j = r.judged;
-  line("poster: ", std::to_string(j.records));
+  line("poster: ", file.all_counted ? std::to_string(j.records)
+                                     : std::to_string(j.records) +
+                                           " l\xE4sta (en enhet l\xE4ses inte till sitt slut)");
   line("djupaste l\xE4nk: ",
        std::to_string(r.deepest) + " (nycklarna skiljer platserna \xE5t till och med " +
            std::to_string(deepest_safe_link) + ")");

@@ -72,6 +72,13 @@ void warn_not_a_memory_file(const std::string& name, const loaded_file& file) {
   say(in_locale("varning: ") + name + in_locale(" \xE4r " + not_a_memory_file_text(file)));
 }
 
+int refuse_unless_regular(const std::string& name) {
+  struct stat st;
+  if (::stat(name.c_str(), &st) != 0 || S_ISREG(st.st_mode)) return -1;
+  say(in_locale("kan inte spara ") + name + in_locale(": inte en vanlig fil"));
+  return status_failed;
+}
+
 bool written_whole(const std::string& name, const memory_file_written& written) {
   if (!written.opened) {
     say(in_locale("kan inte spara ") + name);

@@ -61,6 +61,13 @@ int refused(const std::string& text_name, std::uint64_t line, const std::string&
 // (load_verdict.h).
 void warn_not_a_memory_file(const std::string& name, const loaded_file& file);
 
+// A memory file a command writes or updates must be a regular file, or not
+// be there yet: a device or a pipe has no end to replace and may wait for
+// ever when read, and a folder is no file. -1 when `name` may be written;
+// otherwise status_failed, told ("inte en vanlig fil"), before anything is
+// read.
+int refuse_unless_regular(const std::string& name);
+
 // True when the tree was written to `name`; false, told, when not.
 bool written_whole(const std::string& name, const memory_file_written& written);
 

@@ -72,6 +72,53 @@ TEST(memory_tool, a_memory_read_from_a_pipe_is_the_same_memory) {
   }
 }
 
+// A stream is read record by record by its keys, never to its end first:
+// a device with no end (a link to /dev/zero), a pipe that goes on after
+// where a load stops, and the tool's own output are never waited for; what
+// kontrollera counts of a pipe after where the load stops it reads and
+// throws away. A memory file a command would write that is not a regular
+// file is refused before anything is read.
+TEST(memory_tool, streams_are_read_by_their_keys_and_never_waited_for) {
+  temp_folder folder;
+  ASSERT_EQ(::symlink("/dev/zero", (folder / "noll.bin").c_str()), 0);
+  write_file(folder / "t.txt", "hej\n");
+  const std::string memory = conversation_file(folder, "2\nhej\nhej hej\nhej\navsluta\nminne\n");
+  const testing::run_limits short_run{RLIM_INFINITY, 20};
+  const struct {
+    const char* what;
+    std::string command;  // for sh -c, "$0" the tool
+    std::string output;   // its start
+    std::string errors;
+    int status;
+  } cases[] = {
+      {"kontrollera of a link to /dev/zero", "exec \"$0\" kontrollera noll.bin",
+       "noll.bin: 0 meningar; inte en minnesfil (en laddning l\xE4ser 0 poster)\n", "", 1},
+      {"a pipe that goes on after the load stops",
+       "yes | exec \"$0\" visa --latin1 /dev/stdin", "y\\ny\\ny\n", "", 0},
+      {"the rest of a pipe counted",
+       "{ cat minne.bin; head -c 40 /dev/zero; } | exec \"$0\" kontrollera /dev/stdin",
+       "/dev/stdin: 2 meningar; en laddning f\xE5r inte med allt: 3 poster hoppas \xF6ver och "
+       "sista posten \xE4r avkortad (1 av 13 byte)\nposter: 7\n",
+       "", 1},
+      {"lär into its own output", "exec \"$0\" l\xE4r t.txt /dev/stdout",
+       "", "samtal-minne: kan inte spara /dev/stdout: inte en vanlig fil\n", 2},
+      {"förena into a device", "exec \"$0\" f\xF6rena minne.bin /dev/null", "",
+       "samtal-minne: kan inte spara /dev/null: inte en vanlig fil\n", 2},
+  };
+  for (const auto& c : cases) {
+    const auto run = run_command(folder.path, "/bin/sh", {"-c", c.command, SAMTAL_MINNE_PROGRAM},
+                                 {}, short_run);
+    EXPECT_FALSE(run.hung) << c.what;
+    EXPECT_EQ(run.output.substr(0, c.output.size()), c.output) << c.what;
+    EXPECT_EQ(run.errors.substr(0, c.errors.size()), c.errors) << c.what;
+    if (c.errors.empty()) {
+      EXPECT_EQ(run.errors.find("samtal-minne: kan inte"), std::string::npos) << c.what;
+    }
+    EXPECT_EQ(run.exit_status, c.status) << c.what;
+  }
+  EXPECT_EQ(read_file(folder / "minne.bin"), memory);
+}
+
 // visa, then bygg, gives back every byte of what the program saved.
 TEST(memory_tool, text_builds_back_what_the_program_saved) {
   const struct {
@@ -354,7 +401,7 @@ TEST(memory_tool, files_that_cannot_be_read) {
   EXPECT_FALSE(file_exists(folder / "ny.bin"));
   write_file(folder / "minne.txt", "hej\n");
   const auto into_folder = minne(folder, {"bygg", "minne.txt", "mapp"});
-  EXPECT_EQ(into_folder.errors, "samtal-minne: kan inte spara mapp\n");
+  EXPECT_EQ(into_folder.errors, "samtal-minne: kan inte spara mapp: inte en vanlig fil\n");
   EXPECT_EQ(into_folder.exit_status, 2);
 }
 

@@ -201,7 +201,7 @@ TEST(teaching, files_that_cannot_be_read_or_written) {
   } cases[] = {
       {{learn, "saknas.txt", "minne.bin"},
        "kan inte l\xE4sa saknas.txt: filen finns inte"},
-      {{learn, "t.txt", "mapp"}, "kan inte l\xE4sa mapp: det \xE4r en mapp"},
+      {{learn, "t.txt", "mapp"}, "kan inte spara mapp: inte en vanlig fil"},
       {{learn, "t.txt", "saknas/minne.bin"}, "kan inte spara saknas/minne.bin"},
       {{learn, "t.txt"},
        "l\xE4r tar en text och en fil\nSkriv samtal-minne --help f\xF6r hj\xE4lp."},
