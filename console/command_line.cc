@@ -6,6 +6,7 @@
 #include "memory_file/memory_name.h"
 #include "posix/file_io.h"
 #include "text/control_escape.h"
+#include "text/license_text.h"
 #include "text/locale_encoding.h"
 
 namespace samtal {
@@ -32,13 +33,6 @@ constexpr const char help_description[] =
     "  --version  versionen\n"
     "\n"
     "Se samtal(1) och samtal-minne(1).\n";
-
-constexpr const char version_text[] =
-    "samtal " SAMTAL_VERSION "\n"
-    "Licens GPLv3+: GNU GPL version 3 eller senare "
-    "<https://gnu.org/licenses/gpl.html>.\n"
-    "Detta \xE4r fri programvara: du f\xE5r \xE4ndra och sprida den.\n"
-    "Det finns INGEN GARANTI, s\xE5 l\xE5ngt lagen till\xE5ter.\n";
 
 constexpr int status_ok = 0;
 constexpr int status_usage = 2;
@@ -70,7 +64,9 @@ int answer_command_line(int argc, char** argv, std::string& memory_name) {
   if (argument == "--help" || argument == "-h") {
     return write_or_fail(std::string(usage_line) + help_description);
   }
-  if (argument == "--version") return write_or_fail(version_text);
+  if (argument == "--version") {
+    return write_or_fail(std::string("samtal " SAMTAL_VERSION "\n") + license_text);
+  }
   if (argument.empty()) return refuse("tomt namn");
   if (argument[0] == '-') return refuse(in_locale_encoding("ok\xE4nt argument ") + argument);
   // The name is kept whole, and the save prompt offers it whole at a

@@ -3,11 +3,15 @@
 // of them the load placed, and whether the file ends in the middle of a
 // record. The placing is the program's own load, record for record: by the
 // trailer's shape when the file ends in a trailer that passes every check,
-// else by the keys. A regular file is read as the program reads it, a block
-// at a time, so a load costs the memory of its nodes and little more;
-// anything else (a pipe, a device), which cannot be read a second time, is
-// read whole first and kept. A load that runs out of memory gives back what
-// it built and throws std::bad_alloc, as the tool's other allocations do.
+// else by the keys. Every input is read as the program reads it, a block at a
+// time, so a load costs the memory of its nodes and little more: a regular
+// file, and a stream (a pipe, a device), which has no trailer and is read by
+// its keys. A stream is read no further than the load reads it, unless the
+// records after where the load stops are to be counted: then the rest of a
+// pipe is read and counted, not kept (a device, which need have no end, as
+// /dev/zero, is still read no further). A load that runs out of memory
+// gives back what it built and throws std::bad_alloc, as the tool's other
+// allocations do.
 #ifndef SAMTAL_MEMORY_FILE_LOADED_FILE_H
 #define SAMTAL_MEMORY_FILE_LOADED_FILE_H
 
@@ -16,7 +20,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
-#include <vector>
 
 #include "memory_file/record_format.h"
 #include "memory_file/trailer.h"
@@ -25,11 +28,13 @@
 namespace samtal {
 
 struct loaded_file {
-  // The whole input, when it was not a regular file; empty for one that was.
-  std::vector<unsigned char> bytes;
   bool regular = false;      // a regular file: it may be read again
   // A regular file's permission bits; all of them (0777) for anything else.
   mode_t mode = 0777;
+  // Every record of the input is counted; false for a stream whose load
+  // stopped before its end and whose rest was not counted, where `records`
+  // are those the load read.
+  bool all_counted = true;
   link first = no_node;      // the tree the load built; empty when it built none
   file_trailer trailer;      // the trailer at the file's end, if any
   // Records in the file: the trailer's n when it is valid, else every 13
@@ -60,12 +65,16 @@ inline bool other_first_key(const loaded_file& file) {
          file.first_key != first_key;
 }
 
-// Loads `size` bytes at `data` as a memory file, keeping a copy of them.
+// Loads `size` bytes at `data` as a memory file.
 void load_bytes(const void* data, std::size_t size, loaded_file& file);
+
+// What a load of a stream does with the rest, after where the load stops.
+enum class stream_rest { left, counted };
 
 // Reads the file `path` (taken as given, nothing appended) and loads it.
 // False when it cannot be read, or is a folder.
-bool load_file(const std::string& path, loaded_file& file);
+bool load_file(const std::string& path, loaded_file& file,
+               stream_rest rest = stream_rest::left);
 
 // Reads the file `path` and builds its tree at the empty link `at`, as
 // load_file does; sets `*mode`, where given, to the file's permission bits.

@@ -21,6 +21,7 @@ int build_command(const tool_call& call) {
   }
   const std::string& text_name = call.operands[0];
   const std::string& name = call.operands[1];
+  if (const int status = refuse_unless_regular(name); status >= 0) return status;
   std::string text;
   if (const int status = read_latin1_text(text_name, call.has("--latin1"), text);
       status >= 0) {

@@ -9,12 +9,15 @@
 
 namespace samtal {
 
-dialogues_learnt learn_dialogues(std::string_view text, link* root) {
-  dialogues_learnt learnt;
-  const std::uint64_t sentences_before = count_tree_sentences(*root);
-  // The last chunk's link of the line before in the dialogue going on; null
-  // between dialogues.
-  link* said = nullptr;
+void start_learning(dialogue_learning& learning, link* root) {
+  learning = dialogue_learning();
+  learning.root = root;
+  learning.sentences_before = count_tree_sentences(*root);
+}
+
+void learn_part(dialogue_learning& learning, std::string_view text) {
+  dialogues_learnt& learnt = learning.learnt;
+  link*& said = learning.said;
   std::string line;  // NUL-terminated for compare_strings
   while (!text.empty()) {
     const std::size_t feed = text.find('\n');
@@ -34,7 +37,7 @@ dialogues_learnt learn_dialogues(std::string_view text, link* root) {
       continue;
     }
     if (said == nullptr) {
-      said = find_or_add_sentence(root, line);
+      said = find_or_add_sentence(learning.root, line);
       ++learnt.dialogues;
     } else {
       said = find_or_add_reply(said, line);
@@ -44,8 +47,12 @@ dialogues_learnt learn_dialogues(std::string_view text, link* root) {
     if (said == nullptr) throw std::bad_alloc();
     ++learnt.lines;
   }
-  learnt.new_sentences = count_tree_sentences(*root) - sentences_before;
-  return learnt;
+}
+
+dialogues_learnt finish_learning(dialogue_learning& learning) {
+  learning.learnt.new_sentences =
+      count_tree_sentences(*learning.root) - learning.sentences_before;
+  return learning.learnt;
 }
 
 }  // namespace samtal

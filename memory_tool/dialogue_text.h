@@ -27,10 +27,29 @@ struct dialogues_learnt {
   std::uint64_t new_sentences = 0;  // sentences the memory did not hold
 };
 
-// Files the dialogues of `text` (ISO 8859-1) in the tree whose top-level
-// list has the head link `root`, each sentence in chunks of four characters
-// as a typed line is. Counting the new sentences walks the whole tree.
-dialogues_learnt learn_dialogues(std::string_view text, link* root);
+// A text being learnt, a part at a time.
+struct dialogue_learning {
+  link* root = nullptr;
+  // The last chunk's link of the line before in the dialogue going on; null
+  // between dialogues.
+  link* said = nullptr;
+  dialogues_learnt learnt;
+  std::uint64_t sentences_before = 0;
+};
+
+// Starts learning into the tree whose top-level list has the head link
+// `root`; counts its sentences, which walks the whole tree.
+void start_learning(dialogue_learning& learning, link* root);
+
+// Files the dialogues of the next part of the text (ISO 8859-1), each
+// sentence in chunks of four characters as a typed line is. Every part but
+// the last ends in a line break: a dialogue goes on from one part to the
+// next as it would within one.
+void learn_part(dialogue_learning& learning, std::string_view part);
+
+// What the whole text taught; counting the new sentences walks the whole
+// tree.
+dialogues_learnt finish_learning(dialogue_learning& learning);
 
 }  // namespace samtal
 

@@ -2,6 +2,7 @@
 #include <string>
 
 #include "memory_file/loaded_file.h"
+#include "memory_tool/load_verdict.h"
 #include "memory_tool/memory_dot.h"
 #include "memory_tool/text_output.h"
 #include "memory_tool/tool_call.h"
@@ -33,6 +34,7 @@ int draw_command(const tool_call& call) {
   graph.fd = 1;
   const dot_drawn drawn = write_dot(file.first, title, options, graph);
   if (!finish_output(graph)) return cannot_write_output();
+  if (is_not_a_memory_file(file)) warn_not_a_memory_file(name, file);
   if (!limited && drawn.shown < drawn.total) {
     say(in_locale("grafen visar de f\xF6rsta " + std::to_string(drawn.shown) + " av " +
                   std::to_string(drawn.total) +

@@ -2,6 +2,8 @@
 // files the samtal program saves, and puts one on a web page. File names are
 // taken as given; nothing is appended. Each command is in a file of its own
 // (tool_call.h); this file reads the command line and finds the command.
+#include <unistd.h>
+
 #include <cerrno>
 #include <clocale>
 #include <cstdlib>
@@ -9,12 +11,16 @@
 #include <sstream>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "memory_tool/tool_call.h"
 #include "memory_tool/tool_messages.h"
 #include "posix/write_signals.h"
 #include "store/node.h"
+#include "text/closest_name.h"
 #include "text/latin1.h"
+#include "text/license_text.h"
+#include "text/locale_encoding.h"
 
 namespace samtal {
 namespace {
@@ -32,14 +38,16 @@ constexpr const char help_text[] =
     "                    (TEXT - l\xE4ser standard in); tomma rader och rader\n"
     "                    som b\xF6rjar med # hoppas \xF6ver; felaktig text\n"
     "                    v\xE4gras med radnummer och inget skrivs\n"
-    "  l\xE4r [--latin1] TEXT FIL\n"
+    "  l\xE4r [--latin1] [--strikt] TEXT FIL\n"
     "                    minnet i FIL (ett nytt om FIL saknas) l\xE4r sig\n"
     "                    dialogerna i TEXT (TEXT - l\xE4ser standard in):\n"
-    "                    en replik per rad, en tom rad mellan dialogerna\n"
+    "                    en replik per rad, en tom rad mellan dialogerna;\n"
+    "                    ett tecken som saknas i ISO 8859-1 skrivs som\n"
+    "                    samtalet skriver det (\"EUR\" f\xF6r euro-tecknet)\n"
     "  f\xF6rena FIL... UT  UT blir minnena i FIL... f\xF6renade mening f\xF6r\n"
     "                    mening p\xE5 varje niv\xE5; UT f\xE5r vara en av dem\n"
-    "  kontrollera FIL   rapport om FIL: poster, meningar, djupaste l\xE4nk,\n"
-    "                    poster som inte l\xE4ses tillbaka p\xE5 sin plats\n"
+    "  kontrollera FIL   om en inl\xE4sning f\xE5r tillbaka hela minnet i FIL,\n"
+    "                    och vad det omd\xF6met vilar p\xE5\n"
     "  dot [--latin1] [--djup N] [--max N] FIL\n"
     "                    minnet som Graphviz DOT-graf; --djup N visar svar\n"
     "                    h\xF6gst N niv\xE5" "er ned, --max N h\xF6gst N meningar;\n"
@@ -50,15 +58,16 @@ constexpr const char help_text[] =
     "                    h\xE4mtar ingenting och \xF6ppnas utan server;\n"
     "                    --max N tar med h\xF6gst N meningar, annars h\xF6gst\n"
     "                    de 200 000 f\xF6rsta\n"
+    "  --strikt          (med l\xE4r) ett tecken som saknas i ISO 8859-1 v\xE4gras\n"
     "  --latin1          texten och grafen i ISO 8859-1 i st\xE4llet f\xF6r UTF-8\n"
     "                    (med l\xE4r: texten \xE4r meningarnas byte som de \xE4r)\n"
     "  -h, --help        den h\xE4r hj\xE4lpen\n"
-    "  --version         versionen\n"
+    "  --version         versionen och licensen\n"
     "\n"
     "Filnamn tas som de ges: samtal-minne l\xE4gger inte till \".bin\".\n"
     "Slutstatus: 0 klart; 1 (bara kontrollera) filen l\xE4ses inte tillbaka\n"
-    "of\xF6r\xE4ndrad; 2 fel (fel anrop, fil som inte kan l\xE4sas eller\n"
-    "skrivas, text som v\xE4gras, slut p\xE5 minne).\n"
+    "hel; 2 fel (fel anrop, fil som inte kan l\xE4sas eller skrivas, text\n"
+    "som v\xE4gras, slut p\xE5 minne).\n"
     "Se samtal-minne(1).\n";
 
 // A command, its name in ISO 8859-1, the options it takes (each a word of
@@ -73,7 +82,7 @@ struct tool_command {
 constexpr tool_command commands[] = {
     {"visa", "--latin1", "", show_command},
     {"bygg", "--latin1", "", build_command},
-    {"l\xE4r", "--latin1", "", learn_command},
+    {"l\xE4r", "--latin1 --strikt", "", learn_command},
     {"f\xF6rena", "", "", join_command},
     {"kontrollera", "", "", check_command},
     {"dot", "--latin1", "--djup --max", draw_command},
@@ -104,6 +113,33 @@ const tool_command* command_named(const std::string& typed) {
     }
   }
   return nullptr;
+}
+
+// The command `typed` most likely meant where it names none: the closest of
+// the spellings every command answers to. Null when none is close.
+const tool_command* command_meant(const std::string& typed) {
+  std::vector<std::string> spellings;
+  std::vector<const tool_command*> spelt;
+  for (const tool_command& command : commands) {
+    for (std::string spelling : {std::string(command.name), utf8_of_latin1(command.name),
+                                 ascii_spelling(command.name)}) {
+      spellings.push_back(std::move(spelling));
+      spelt.push_back(&command);
+    }
+  }
+  const std::string closest = closest_name(typed, spellings);
+  for (std::size_t i = 0; i < spellings.size(); ++i) {
+    if (!closest.empty() && spellings[i] == closest) return spelt[i];
+  }
+  return nullptr;
+}
+
+int unknown_command(const std::string& typed) {
+  std::string message = in_locale("ok\xE4nt kommando ") + typed;
+  if (const tool_command* meant = command_meant(typed)) {
+    message += " (menade du " + in_locale(meant->name) + "?)";
+  }
+  return usage_error(message);
 }
 
 bool is_word_of(const std::string& word, const char* words) {
@@ -152,10 +188,11 @@ int run(int argc, char** argv) {
   const std::string typed = argv[1];
   if (typed == "--help" || typed == "-h") return write_output(in_locale(help_text));
   if (typed == "--version") {
-    return write_output(std::string(tool_name) + " " SAMTAL_VERSION "\n");
+    return write_output(std::string(tool_name) + " " SAMTAL_VERSION "\n" +
+                        in_locale(license_text));
   }
   const tool_command* command = command_named(typed);
-  if (command == nullptr) return usage_error(in_locale("ok\xE4nt kommando ") + typed);
+  if (command == nullptr) return unknown_command(typed);
   tool_call call;
   call.command = command->name;
   if (const int status = read_call(argc, argv, *command, call); status >= 0) return status;
@@ -184,7 +221,11 @@ int operands_wanted(const tool_call& call, std::size_t count, const char* wanted
 }  // namespace samtal
 
 int main(int argc, char** argv) {
-  std::setlocale(LC_CTYPE, "");  // for the messages' encoding
+  // The locale's character set decides the encoding of the messages; at a
+  // terminal (standard output or standard error one) a C or POSIX locale is
+  // taken as UTF-8, as the program takes it.
+  std::setlocale(LC_CTYPE, "");
+  if (::isatty(1) || ::isatty(2)) samtal::take_c_locale_as_utf8();
   // A closed output, or one beyond the file-size limit, gives a failed
   // write, reported, not a signal.
   samtal::ignore_write_signals();

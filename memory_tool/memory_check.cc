@@ -2,8 +2,8 @@
 
 #include "memory_file/record_format.h"
 #include "memory_file/trailer_format.h"
+#include "memory_tool/counted.h"
 #include "memory_tool/key_certainty.h"
-#include "memory_tool/resave_check.h"
 #include "store/node_count.h"
 #include "store/sentence_walk.h"
 
@@ -11,7 +11,7 @@ namespace samtal {
 
 namespace {
 
-// Why a trailer is not read: its first check that fails.
+// Why a trailer does not hold: its first check that fails.
 std::string trailer_fault_text(const file_trailer& t) {
   const std::string n = std::to_string(t.records);
   switch (t.fault) {
@@ -23,14 +23,15 @@ std::string trailer_fault_text(const file_trailer& t) {
     case trailer_fault::size:
       return "filens storlek passar inte " + n + " poster med till\xE4gg";
     case trailer_fault::end_record: return "slutposten efter posterna \xE4r fel";
-    case trailer_fault::checksum: return "formens CRC-32 st\xE4mmer inte";
+    case trailer_fault::checksum: return "till\xE4ggets kontrollsumma st\xE4mmer inte";
     case trailer_fault::unused_bits:
-      return "oanv\xE4nda bitar i formens sista byte \xE4r inte 0";
-    case trailer_fault::shape: return "formen anv\xE4nder inte exakt " + n + " poster";
+      return "oanv\xE4nda bitar sist i till\xE4gget \xE4r inte 0";
+    case trailer_fault::shape:
+      return "till\xE4gget beskriver inte exakt " + n + " poster";
     case trailer_fault::first_key: return "f\xF6rsta nyckeln \xE4r inte st\xF6rre \xE4n 0";
     case trailer_fault::key:
       return "post " + std::to_string(t.faulty_record + 1) +
-             " har inte den nyckel som formen ger den";
+             " har inte den nyckel som till\xE4gget ger den";
   }
   return {};
 }
@@ -39,7 +40,7 @@ std::string trailer_text(const file_trailer& t) {
   switch (t.state) {
     case trailer_state::none:
     case trailer_state::unread: break;
-    case trailer_state::valid: return "giltigt; det ger varje posts plats";
+    case trailer_state::valid: return "finns och ger varje posts plats";
     case trailer_state::faulty:
       return "st\xE4mmer inte (" + trailer_fault_text(t) +
              "); posterna l\xE4ses efter sina nycklar";
@@ -47,48 +48,81 @@ std::string trailer_text(const file_trailer& t) {
   return "inget";
 }
 
+std::string cut_short_text(std::size_t bytes) {
+  return "sista posten \xE4r avkortad (" + std::to_string(bytes) + " av " +
+         std::to_string(record_size) + " byte)";
+}
+
 }  // namespace
 
-void check_memory(const std::string& path, const loaded_file& file,
-                  memory_report& report) {
+void check_memory(const loaded_file& file, memory_report& report) {
   report = memory_report();
   report.sentences = count_tree_sentences(file.first);
   report.deepest = deepest_link(file.first);
-  report.uncertain = uncertain_records(file);
-  const resave_check resave = check_resave(path, file);
-  report.kept_on_save = resave.out_of_place;
-  report.resaved_same = resave.same;
+  report.judged = judge_load(file, uncertain_records(file));
 }
 
-void write_report(const loaded_file& file, const memory_report& r,
-                  std::string& out) {
+std::string not_a_memory_file_text(const loaded_file& file) {
+  const load_judgement judged = judge_load(file, 0);
+  const std::uint64_t placed = judged.records - judged.skipped;
+  // Of a stream, only what the load read may have been read.
+  if (!file.all_counted) {
+    return "inte en minnesfil (en laddning l\xE4ser " + counted(placed, "post", "poster") + ")";
+  }
+  return "inte en minnesfil (en laddning l\xE4ser " + std::to_string(placed) + " av " +
+         counted(judged.records, "post", "poster") + ")";
+}
+
+std::string verdict_text(const memory_report& report, const loaded_file& file) {
+  const load_judgement& j = report.judged;
+  switch (j.verdict) {
+    case load_verdict::whole: break;
+    case load_verdict::keys_cannot_tell:
+      return "nycklarna kan inte avg\xF6ra var " + counted(j.uncertain, "post", "poster") +
+             " h\xF6r hemma (" +
+             (file.trailer.state == trailer_state::faulty ? "till\xE4gget st\xE4mmer inte"
+                                                          : "filen har inget till\xE4gg") +
+             "), s\xE5 en laddning m\xE5ste gissa";
+    case load_verdict::records_lost: {
+      // A last record cut short before the end of its key is skipped too;
+      // it is told as the cut record it is.
+      const std::uint64_t skipped =
+          j.skipped - (j.cut_short != 0 && j.cut_short < key_size ? 1 : 0);
+      std::string lost = "en laddning f\xE5r inte med allt: ";
+      if (skipped != 0) lost += counted(skipped, "post hoppas \xF6ver", "poster hoppas \xF6ver");
+      if (skipped != 0 && j.cut_short != 0) lost += " och ";
+      if (j.cut_short != 0) lost += cut_short_text(j.cut_short);
+      return lost;
+    }
+    case load_verdict::not_a_memory_file: return not_a_memory_file_text(file);
+  }
+  return "l\xE4ses tillbaka hel";
+}
+
+void write_report_lines(const loaded_file& file, const memory_report& r,
+                        std::string& out) {
   const auto line = [&out](const char* label, const std::string& value) {
     out += label;
     out += value;
     out += '\n';
   };
-  line("poster: ", std::to_string(file.records));
-  line("meningar: ", std::to_string(r.sentences));
+  const load_judgement& j = r.judged;
+  line("poster: ", file.all_counted ? std::to_string(j.records)
+                                     : std::to_string(j.records) +
+                                           " l\xE4sta (en enhet l\xE4ses inte till sitt slut)");
   line("djupaste l\xE4nk: ",
-       std::to_string(r.deepest) + " (gr\xE4nsen \xE4r " +
+       std::to_string(r.deepest) + " (nycklarna skiljer platserna \xE5t till och med " +
            std::to_string(deepest_safe_link) + ")");
   line("till\xE4gg: ", trailer_text(file.trailer));
-  line("poster vars plats nycklarna inte avg\xF6r: ",
-       std::to_string(r.uncertain));
-  line("poster som en laddning hoppar \xF6ver: ",
-       std::to_string(records_ignored(file)));
+  line("poster vars plats nycklarna inte avg\xF6r: ", std::to_string(j.uncertain));
+  line("poster som en laddning hoppar \xF6ver: ", std::to_string(j.skipped));
   line("sista posten avkortad: ",
-       file.tail_bytes ? "ja, " + std::to_string(file.tail_bytes) + " av " +
-                             std::to_string(record_size) + " byte"
-                       : std::string("nej"));
-  if (other_first_key(file)) {
-    line("f\xF6rsta nyckeln: ", "inte 1e-6");
+       j.cut_short ? "ja, " + std::to_string(j.cut_short) + " av " +
+                         std::to_string(record_size) + " byte"
+                   : std::string("nej"));
+  if (j.records != 0 && !(file.first_key_read && file.first_key == first_key)) {
+    line("f\xF6rsta nyckeln: ", "inte 1e-6, som varje sparning skriver");
   }
-  line("noder som en ny sparning h\xE5ller p\xE5 plats med ett till\xE4gg: ",
-       std::to_string(r.kept_on_save));
-  out += reads_back_unchanged(r)
-             ? "filen l\xE4ses tillbaka of\xF6r\xE4ndrad\n"
-             : "filen l\xE4ses inte tillbaka of\xF6r\xE4ndrad\n";
 }
 
 }  // namespace samtal

@@ -1,7 +1,7 @@
-// The report of `kontrollera`: what a memory file holds and whether it reads
-// back as it was written. The load's own account (loaded_file) tells the
-// records, the trailer and what the load skipped; the report adds what the
-// tool measures of the tree and of a save of it.
+// The report of `kontrollera`: first a verdict on whether a load of the file
+// reads back whole (load_verdict.h), then the facts it rests on. The load's
+// own account (loaded_file) tells the records, the trailer and what the load
+// skipped; the report adds what the tool measures of the tree.
 #ifndef SAMTAL_MEMORY_TOOL_MEMORY_CHECK_H
 #define SAMTAL_MEMORY_TOOL_MEMORY_CHECK_H
 
@@ -9,30 +9,30 @@
 #include <string>
 
 #include "memory_file/loaded_file.h"
+#include "memory_tool/load_verdict.h"
 
 namespace samtal {
 
 struct memory_report {
   std::uint64_t sentences = 0;  // as the program sees them, after a load
   std::uint64_t deepest = 0;    // most links from the first record
-  std::uint64_t uncertain = 0;  // records whose place the keys do not decide
-  std::uint64_t kept_on_save = 0;  // nodes a trailer keeps after load, save
-  bool resaved_same = false;  // a load and a save give back the same bytes
+  load_judgement judged;
 };
 
-// Measures the memory loaded from the file `path` into `file`.
-void check_memory(const std::string& path, const loaded_file& file,
-                  memory_report& report);
+// Measures the memory loaded into `file`.
+void check_memory(const loaded_file& file, memory_report& report);
 
-// The file reads back unchanged: a load and a save give back its bytes, its
-// trailer included, and no record's place rests on keys that coincide.
-inline bool reads_back_unchanged(const memory_report& report) {
-  return report.resaved_same && report.uncertain == 0;
-}
+// The verdict after the file's name and its sentences, as the report's first
+// line ends, in ISO 8859-1, no line break: "läses tillbaka hel" and so on.
+std::string verdict_text(const memory_report& report, const loaded_file& file);
 
-// The report on the file loaded as `file` as lines of ISO 8859-1 text.
-void write_report(const loaded_file& file, const memory_report& report,
-                  std::string& out);
+// The lines that follow the verdict, in ISO 8859-1.
+void write_report_lines(const loaded_file& file, const memory_report& report,
+                        std::string& out);
+
+// What visa and dot say of a file that is not a memory file (ISO 8859-1):
+// how few of its records a load reads.
+std::string not_a_memory_file_text(const loaded_file& file);
 
 }  // namespace samtal
 

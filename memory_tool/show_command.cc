@@ -5,6 +5,7 @@
 #include "memory_tool/counted.h"
 #include "memory_tool/gap_report.h"
 #include "memory_tool/key_certainty.h"
+#include "memory_tool/load_verdict.h"
 #include "memory_tool/text_output.h"
 #include "memory_tool/tool_call.h"
 #include "memory_tool/tool_messages.h"
@@ -24,6 +25,12 @@ int show_command(const tool_call& call) {
   text_gaps gaps;
   write_tree_text(file.first, text, gaps);
   const int status = finish_output(text) ? status_ok : cannot_write_output();
+  // Of a file that is not a memory file, what the text cannot carry is
+  // beside the point.
+  if (is_not_a_memory_file(file)) {
+    warn_not_a_memory_file(name, file);
+    return status;
+  }
   if (has_gaps(gaps, file)) {
     std::string report = std::string(tool_name) + ": " + in_locale("varning: ") + name +
                          in_locale(" h\xE5ller s\xE5" "dant som texten inte b\xE4r, s\xE5 "

@@ -1,11 +1,13 @@
 #include "memory_tool/tool_messages.h"
 
-#include <sys/stat.h>
-
 #include <cerrno>
+#include <vector>
 
+#include "memory_tool/memory_check.h"
 #include "memory_tool/system_reason.h"
 #include "posix/file_io.h"
+#include "posix/folder_names.h"
+#include "text/closest_name.h"
 #include "text/locale_encoding.h"
 
 namespace samtal {
@@ -28,14 +30,25 @@ int cannot_read(const std::string& name) {
   return status_failed;
 }
 
+std::string memory_file_meant(const std::string& name) {
+  const std::size_t slash = name.rfind('/');
+  const std::string folder = slash == std::string::npos ? "" : name.substr(0, slash + 1);
+  std::string typed = name.substr(folder.size());
+  if (typed.ends_with(memory_file_suffix)) typed.resize(typed.size() - memory_file_suffix.size());
+  // The missing file is not among them: only files that are there are.
+  const std::string closest =
+      closest_name(typed, names_with_suffix(folder, memory_file_suffix));
+  return closest.empty() ? closest : folder + closest + std::string(memory_file_suffix);
+}
+
 int cannot_read_memory(const std::string& name) {
   const int error = errno;
   std::string message =
       in_locale("kan inte l\xE4sa ") + name + ": " + in_locale(system_reason(error));
-  const std::string meant = name + std::string(memory_file_suffix);
-  struct stat st;
-  if (error == ENOENT && ::stat(meant.c_str(), &st) == 0) {
-    message += " (menade du " + meant + "?)";
+  if (error == ENOENT) {
+    if (const std::string meant = memory_file_meant(name); !meant.empty()) {
+      message += " (menade du " + meant + "?)";
+    }
   }
   say(message);
   return status_failed;
@@ -52,6 +65,17 @@ int write_output(std::string_view bytes) {
 
 int refused(const std::string& text_name, std::uint64_t line, const std::string& reason) {
   say(text_name + in_locale(": rad " + std::to_string(line) + ": " + reason + "; inget skrevs"));
+  return status_failed;
+}
+
+void warn_not_a_memory_file(const std::string& name, const loaded_file& file) {
+  say(in_locale("varning: ") + name + in_locale(" \xE4r " + not_a_memory_file_text(file)));
+}
+
+int refuse_unless_regular(const std::string& name) {
+  struct stat st;
+  if (::stat(name.c_str(), &st) != 0 || S_ISREG(st.st_mode)) return -1;
+  say(in_locale("kan inte spara ") + name + in_locale(": inte en vanlig fil"));
   return status_failed;
 }
 

@@ -10,12 +10,13 @@
 #include <string>
 #include <string_view>
 
+#include "memory_file/loaded_file.h"
 #include "saving/memory_save.h"
 
 namespace samtal {
 
 // Exit statuses: 1 is a command's own verdict (kontrollera: the file does
-// not read back unchanged); 2 is every failure.
+// not read back whole); 2 is every failure.
 inline constexpr int status_ok = 0;
 inline constexpr int status_changed = 1;
 inline constexpr int status_failed = 2;
@@ -36,9 +37,15 @@ int usage_error(const std::string& message);
 // status_failed.
 int cannot_read(const std::string& name);
 
-// As cannot_read, for a memory file: where the file is missing but the
-// name with ".bin" is there, that is most likely the memory meant, since
-// the program takes memory names without it.
+// Where the memory file `name` is missing, the memory file of its folder
+// (a file ending in ".bin") that it most likely names: the name with ".bin"
+// when that is there (the program takes memory names without it), else the
+// closest name (closest_name.h), with the folder as given. Empty when none
+// is close.
+std::string memory_file_meant(const std::string& name);
+
+// As cannot_read, for a memory file: a missing file is followed by the one
+// most likely meant ("(menade du minne.bin?)").
 int cannot_read_memory(const std::string& name);
 
 int cannot_write_output();
@@ -49,6 +56,17 @@ int write_output(std::string_view bytes);
 // The text `text_name` refused at its line `line` for `reason` (ISO
 // 8859-1); nothing was written. status_failed.
 int refused(const std::string& text_name, std::uint64_t line, const std::string& reason);
+
+// Warns that the file `name`, loaded as `file`, is not a memory file
+// (load_verdict.h).
+void warn_not_a_memory_file(const std::string& name, const loaded_file& file);
+
+// A memory file a command writes or updates must be a regular file, or not
+// be there yet: a device or a pipe has no end to replace and may wait for
+// ever when read, and a folder is no file. -1 when `name` may be written;
+// otherwise status_failed, told ("inte en vanlig fil"), before anything is
+// read.
+int refuse_unless_regular(const std::string& name);
 
 // True when the tree was written to `name`; false, told, when not.
 bool written_whole(const std::string& name, const memory_file_written& written);

@@ -191,17 +191,21 @@ void write_tree_text(node_ref first, text_output& out, text_gaps& gaps) {
 }
 
 bool latin1_of_utf8_text(std::string_view utf8, std::string& latin1,
-                         text_error& error) {
+                         text_error& error, utf8_text_reading& reading) {
   constexpr std::string_view byte_order_mark = "\xEF\xBB\xBF";
-  if (utf8.substr(0, byte_order_mark.size()) == byte_order_mark) {
+  if (!reading.begun && utf8.substr(0, byte_order_mark.size()) == byte_order_mark) {
     utf8.remove_prefix(byte_order_mark.size());
   }
+  reading.begun = true;
   latin1.clear();
   std::size_t at = 0;
-  if (append_latin1_of_utf8(utf8, latin1, at)) return true;
+  if (append_latin1_of_utf8(utf8, latin1, at, reading.forms)) {
+    reading.lines += static_cast<std::uint64_t>(std::count(utf8.begin(), utf8.end(), '\n'));
+    return true;
+  }
   const std::string_view before = utf8.substr(0, at);
-  const auto line = 1 + static_cast<std::uint64_t>(
-                            std::count(before.begin(), before.end(), '\n'));
+  const auto line = reading.lines + 1 +
+                    static_cast<std::uint64_t>(std::count(before.begin(), before.end(), '\n'));
   char32_t code = 0;
   if (decode_utf8(utf8, at, code) != 0) {
     char number[16];
@@ -214,6 +218,12 @@ bool latin1_of_utf8_text(std::string_view utf8, std::string& latin1,
       "byten " + hex_byte(static_cast<unsigned char>(utf8[at]));
   message += " \xE4r inte UTF-8 (en text i ISO 8859-1 l\xE4ses med --latin1)";
   return fail(error, line, message);
+}
+
+bool latin1_of_utf8_text(std::string_view utf8, std::string& latin1,
+                         text_error& error) {
+  utf8_text_reading whole;
+  return latin1_of_utf8_text(utf8, latin1, error, whole);
 }
 
 bool read_tree_text(std::string_view text, link* root, text_error& error) {

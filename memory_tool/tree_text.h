@@ -34,6 +34,7 @@
 
 #include "memory_tool/text_output.h"
 #include "store/node.h"
+#include "text/latin1.h"
 
 namespace samtal {
 
@@ -67,11 +68,23 @@ struct text_error {
   std::string message;  // ISO 8859-1, no line break
 };
 
+// A UTF-8 text read in parts, each of whole lines but perhaps the last:
+// how it takes characters beyond ISO 8859-1, and how far it has come.
+struct utf8_text_reading {
+  latin1_forms forms;       // refused unless forms.replace
+  std::uint64_t lines = 0;  // line breaks in the parts read so far
+  bool begun = false;       // a part has been read
+};
+
 // The text is UTF-8 unless asked for in ISO 8859-1; every byte 0x80-0xFF is
 // an ISO 8859-1 letter or control, so writing it as UTF-8 loses nothing.
-// Sets `latin1` to the ISO 8859-1 of the UTF-8 text `utf8` (a byte-order
-// mark at its start is skipped). False, with `error` set, at the first
-// character beyond ISO 8859-1 or byte that is not UTF-8.
+// Sets `latin1` to the ISO 8859-1 of the next part `utf8` of the text (a
+// byte-order mark at the text's start is skipped). False, with `error` set
+// at its line in the whole text, at the first byte that is not UTF-8 and,
+// unless reading.forms.replace, at the first character beyond ISO 8859-1.
+// The second form reads a whole text and refuses such a character.
+bool latin1_of_utf8_text(std::string_view utf8, std::string& latin1,
+                         text_error& error, utf8_text_reading& reading);
 bool latin1_of_utf8_text(std::string_view utf8, std::string& latin1,
                          text_error& error);
 

@@ -92,6 +92,24 @@ TEST(tree_text, utf8_text_is_read_as_iso_8859_1_or_refused_at_its_line) {
   }
 }
 
+// A text read in parts: a byte-order mark is skipped at the text's start
+// only, and a refused line is counted through every part before it.
+TEST(tree_text, a_text_read_in_parts_is_read_as_it_is_read_whole) {
+  const std::string bom = "\xEF\xBB\xBF";
+  utf8_text_reading reading;
+  reading.forms.replace = true;
+  std::string latin1;
+  text_error error;
+  ASSERT_TRUE(latin1_of_utf8_text(bom + "hej\n", latin1, error, reading));
+  EXPECT_EQ(latin1, "hej\n");
+  ASSERT_TRUE(latin1_of_utf8_text(bom + "5 \xE2\x82\xAC\n", latin1, error, reading));
+  EXPECT_EQ(latin1, "?5 EUR\n");  // U+FEFF within the text has no form
+  EXPECT_EQ(reading.forms.replaced, 2u);
+  EXPECT_EQ(reading.lines, 2u);
+  EXPECT_FALSE(latin1_of_utf8_text("ja\n\nbl\xE5\n", latin1, error, reading));
+  EXPECT_EQ(error.line, 5u);
+}
+
 node_ref chunk(const char* text, std::size_t size) {
   const node_ref n = new_node();
   std::memcpy(node_at(n)->text, text, size);

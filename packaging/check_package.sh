@@ -4,11 +4,12 @@
 # the manual pages (English, and Swedish under share/man/sv) as their sources
 # compressed with gzip -9n, the changelog's version, the dependencies
 # dpkg-shlibdeps found, and both programs answering --version from the
-# unpacked tree. Where lintian is installed, it must report
-# no error on the package.
-# Usage: check_package.sh CPACK BUILD_DIR SOURCE_DIR VERSION
+# unpacked tree, the Maintainer configured, and a description that names
+# every command samtal-minne's help lists. Where lintian is installed, it
+# must report no error on the package.
+# Usage: check_package.sh CPACK BUILD_DIR SOURCE_DIR VERSION MAINTAINER
 set -euo pipefail
-cpack=$1 build=$2 source=$3 version=$4
+cpack=$1 build=$2 source=$3 version=$4 maintainer=$5
 
 fail() {
   echo "FAIL: $*" >&2
@@ -36,7 +37,9 @@ for library in libc6 libstdc++6; do
   [[ ", $depends" == *", $library ("* ]] || fail "Depends has no $library: '$depends'"
 done
 
-# Every file of the package with its mode and owner: nothing more, nothing less.
+# Every file of the package with its mode and owner: nothing more, nothing less,
+# in the order of their bytes whatever the locale (a Swedish one passes over
+# "-" and "." at first, and so puts samtal.1.gz before samtal-minne.1.gz).
 expected="drwxr-xr-x root/root ./usr/
 drwxr-xr-x root/root ./usr/bin/
 -rwxr-xr-x root/root ./usr/bin/samtal
@@ -54,7 +57,7 @@ drwxr-xr-x root/root ./usr/share/man/sv/
 drwxr-xr-x root/root ./usr/share/man/sv/man1/
 -rw-r--r-- root/root ./usr/share/man/sv/man1/samtal-minne.1.gz
 -rw-r--r-- root/root ./usr/share/man/sv/man1/samtal.1.gz"
-actual=$(dpkg-deb -c "$deb" | awk '{ print $1, $2, $6 }' | sort -k 3)
+actual=$(dpkg-deb -c "$deb" | awk '{ print $1, $2, $6 }' | LC_ALL=C sort -k 3)
 if [ "$actual" != "$expected" ]; then
   diff <(echo "$expected") <(echo "$actual") >&2 || true
   fail "the package's files differ from the list above (< expected, > made)"
@@ -82,6 +85,9 @@ changelog_version=$(dpkg-parsechangelog -l "$scratch/changelog" -S Version)
 [ "$changelog_version" = "$version" ] ||
   fail "the changelog's latest entry is $changelog_version, the package $version"
 
+[ "$(dpkg-deb -f "$deb" Maintainer)" = "$maintainer" ] ||
+  fail "Maintainer: '$(dpkg-deb -f "$deb" Maintainer)', not the '$maintainer' configured"
+
 for program in samtal samtal-minne; do
   status=0
   timeout 60 "$root/usr/bin/$program" --version </dev/null >"$scratch/out.txt" || status=$?
@@ -91,8 +97,22 @@ for program in samtal samtal-minne; do
     fail "$program --version says '$first_line', not '$program $version'"
 done
 
+# Every command: the words that start the help's lines of commands, two
+# blanks in.
+description=$(dpkg-deb -f "$deb" Description)
+commands=$(LC_ALL=C.UTF-8 "$root/usr/bin/samtal-minne" --help | sed -n 's/^  \([^ -][^ ]*\).*/\1/p')
+[ -n "$commands" ] || fail "samtal-minne --help lists no commands"
+for command in $commands; do
+  [[ "$description" == *" $command "* ]] ||
+    fail "the package's description does not name the command $command"
+done
+
 if command -v lintian >/dev/null; then
-  lintian --fail-on error "$deb" || fail "lintian reports errors"
+  # A package whose Maintainer has no address (the project's name, where no
+  # one was configured to publish it) is one to install, not to publish.
+  suppressed=()
+  [[ "$maintainer" == *"<"*"@"*">" ]] || suppressed=(--suppress-tags malformed-contact)
+  lintian --fail-on error "${suppressed[@]}" "$deb" || fail "lintian reports errors"
 else
   echo "lintian is not installed (Debian package lintian): the package was not checked by it"
 fi

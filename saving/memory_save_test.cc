@@ -23,12 +23,9 @@ namespace {
 
 using testing::build_top_level_list;
 using testing::build_worked_example;
-using testing::describe;
 using testing::read_file;
 using testing::saved_bytes;
 using testing::temp_folder;
-using testing::worked_example_bytes;
-using testing::worked_example_text;
 using testing::write_file;
 
 class memory_save : public ::testing::Test {

@@ -11,25 +11,24 @@
 namespace samtal {
 
 link memory_root = no_node;
-node* node_arena = nullptr;
+node* node_regions[region_count];
 node_supply nodes;
 
 namespace {
 
-// Nodes are never freed, moved or removed, so they live in one arena of
-// address space reserved when the first node is made, large enough for every
-// number a reference can take, and taken into use a region at a time: no
-// allocator header beside each 20-byte node, and (where the system offers
-// them) huge pages, so that filling a region takes one page fault per 2 MiB
-// instead of one per 4 KiB. Reserving costs no memory; a region's pages take
-// memory only once a node in them is handed out. Where the system will not
-// reserve that much address space, the arena is as large as it will.
+// Nodes are never freed, moved or removed, so they live in regions of their
+// own, each mapped from the system when the nodes before it are all handed
+// out and never given back: no allocator header beside each 20-byte node,
+// and (where the system offers them) huge pages, so that filling a region
+// takes one page fault per 2 MiB instead of one per 4 KiB. A region's pages
+// take memory only once a node in them is handed out. The regions hold the
+// address space they need and no more, whatever the system allows: under a
+// limit of address space (ulimit -v), the nodes fit wherever they and what
+// else the program holds fit, and a larger limit never holds fewer.
 constexpr std::size_t huge_page = std::size_t{2} << 20;
-constexpr std::size_t region_size = std::size_t{32} << 20;
-constexpr std::size_t smallest_arena = std::size_t{64} << 20;
+constexpr std::size_t region_bytes = region_nodes * sizeof(node);
+static_assert(region_bytes % huge_page == 0);
 
-std::uint64_t arena_nodes = 0;  // node numbers the reserved address space holds
-bool arena_refused = false;     // the system would not reserve even the smallest
 std::uint64_t generation = 0;
 bool shortage_throws = false;
 
@@ -45,47 +44,31 @@ std::uint64_t most_node_numbers() {
   return most_nodes + 1;
 }
 
-bool reserve_arena() {
-  const std::uint64_t numbers = most_node_numbers();
-  std::size_t size = static_cast<std::size_t>(numbers * sizeof(node));
-  size = (size + huge_page - 1) & ~(huge_page - 1);
-  const std::size_t smallest = std::min(smallest_arena, size);
-  for (; size >= smallest; size /= 2) {
-    // Room to start the arena on a huge-page boundary.
-    void* mapped = ::mmap(nullptr, size + huge_page, PROT_NONE,
-                          MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
-    if (mapped == MAP_FAILED) continue;
-    const auto start = reinterpret_cast<std::uintptr_t>(mapped);
-    const std::uintptr_t aligned = (start + huge_page - 1) & ~(huge_page - 1);
-    if (aligned > start) ::munmap(mapped, aligned - start);
-    const std::uintptr_t tail = start + size + huge_page;
-    if (tail > aligned + size) {
-      ::munmap(reinterpret_cast<void*>(aligned + size), tail - (aligned + size));
-    }
-    node_arena = reinterpret_cast<node*>(aligned);
-    arena_nodes = std::min<std::uint64_t>(size / sizeof(node), numbers);
-    return true;
+// A region on a huge-page boundary; null when the system gives none.
+node* map_region() {
+  void* mapped = ::mmap(nullptr, region_bytes + huge_page, PROT_READ | PROT_WRITE,
+                        MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  if (mapped == MAP_FAILED) return nullptr;
+  const auto start = reinterpret_cast<std::uintptr_t>(mapped);
+  const std::uintptr_t aligned = (start + huge_page - 1) & ~(huge_page - 1);
+  if (aligned > start) ::munmap(mapped, aligned - start);
+  const std::uintptr_t tail = start + region_bytes + huge_page;
+  if (tail > aligned + region_bytes) {
+    ::munmap(reinterpret_cast<void*>(aligned + region_bytes), tail - (aligned + region_bytes));
   }
-  arena_refused = true;
-  return false;
+  ::madvise(reinterpret_cast<void*>(aligned), region_bytes, MADV_HUGEPAGE);  // only a hint
+  return reinterpret_cast<node*>(aligned);
 }
 
-// Takes the next region of the arena into use; false when there is none, or
-// the system gives no memory for it.
+// Takes the next region into use; false when the run holds all the nodes it
+// may, or the system gives no memory for it.
 bool take_region() {
-  if (node_arena == nullptr && (arena_refused || !reserve_arena())) return false;
-  const std::uint64_t region_nodes = region_size / sizeof(node);
-  const std::uint64_t more = std::min(region_nodes, arena_nodes - nodes.ready);
-  if (more == 0) return false;
-  // Regions are taken whole in bytes, so each starts where the last ended.
-  char* from = reinterpret_cast<char*>(node_arena) + nodes.ready * sizeof(node);
-  const std::size_t bytes = static_cast<std::size_t>(more * sizeof(node));
-  char* page = reinterpret_cast<char*>(reinterpret_cast<std::uintptr_t>(from) &
-                                       ~(std::uintptr_t{4095}));
-  const std::size_t span = static_cast<std::size_t>(from + bytes - page);
-  if (::mprotect(page, span, PROT_READ | PROT_WRITE) != 0) return false;
-  ::madvise(page, span, MADV_HUGEPAGE);  // only a hint
-  nodes.ready += more;
+  const std::uint64_t most = most_node_numbers();
+  if (nodes.ready >= most) return false;
+  node* region = map_region();
+  if (region == nullptr) return false;
+  node_regions[nodes.ready >> region_shift] = region;
+  nodes.ready = std::min(nodes.ready + region_nodes, most);
   return true;
 }
 
@@ -104,8 +87,15 @@ node_ref new_node_after_region() {
 }
 
 void give_back_nodes(std::uint64_t mark) {
+  mark = std::max<std::uint64_t>(mark, 1);  // node 0 is never handed out
   if (mark >= nodes.used) return;
-  std::memset(node_arena + mark, 0, static_cast<std::size_t>(nodes.used - mark) * sizeof(node));
+  // Region by region, from `mark` to the last node handed out.
+  for (std::uint64_t from = mark; from < nodes.used;) {
+    const std::uint64_t to = std::min(nodes.used, (from | (region_nodes - 1)) + 1);
+    std::memset(node_at(static_cast<node_ref>(from)), 0,
+                static_cast<std::size_t>(to - from) * sizeof(node));
+    from = to;
+  }
   nodes.used = mark;
 }
 

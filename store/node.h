@@ -42,12 +42,18 @@ using link = node_ref;
 // Empty when the program starts.
 extern link memory_root;
 
-// The node arena; node number r is node_arena[r]. Outside the arena's own
-// code, only node_at reads it.
-extern node* node_arena;
+// The nodes live in regions of region_nodes each, mapped one at a time as
+// they are needed: node number r is node r % region_nodes of region
+// r / region_nodes. Outside the arena's own code, only node_at reads them.
+inline constexpr unsigned region_shift = 20;
+inline constexpr std::uint64_t region_nodes = std::uint64_t{1} << region_shift;
+inline constexpr std::uint64_t region_count = (most_nodes + 1) / region_nodes;
+extern node* node_regions[region_count];
 
 // The node `r` refers to; null for no_node.
-inline node* node_at(node_ref r) { return r == no_node ? nullptr : node_arena + r; }
+inline node* node_at(node_ref r) {
+  return r == no_node ? nullptr : node_regions[r >> region_shift] + (r & (region_nodes - 1));
+}
 
 // How many node numbers have been handed out (node 0 included) and how many
 // the arena has ready; for new_node alone.

@@ -1,40 +1,62 @@
 #include "store/node_count.h"
 
 #include <algorithm>
-#include <utility>
-#include <vector>
+
+#include "store/tree_walk.h"
 
 namespace samtal {
 
 namespace {
 
-struct tree_measure {
-  std::uint64_t nodes = 0;
-  std::uint64_t deepest = 0;
+struct node_counting {
+  std::uint64_t count = 0;
+
+  static node_ref node_of(node_ref entry) { return entry; }
+
+  void operator()(const node& n, node_ref, pending_entries<node_ref>& pending) {
+    ++count;
+    pending.make_room();
+    pending.push_if(n.reply != no_node, n.reply);
+    pending.push_if(n.next != no_node, n.next);
+    pending.push_if(n.sibling != no_node, n.sibling);
+  }
 };
 
-tree_measure measure_tree(node_ref first) {
-  tree_measure measure;
-  std::vector<std::pair<const node*, std::uint64_t>> pending;
-  if (first != no_node) pending.emplace_back(node_at(first), 0);
-  while (!pending.empty()) {
-    const auto [n, depth] = pending.back();
-    pending.pop_back();
-    ++measure.nodes;
-    measure.deepest = std::max(measure.deepest, depth);
-    for (const node_ref child : {n->sibling, n->next, n->reply}) {
-      if (child != no_node) pending.emplace_back(node_at(child), depth + 1);
-    }
+// An entry is a node's reference in the high half and its depth in the low
+// half: a tree holds at most most_nodes nodes, so a depth fits 32 bits.
+struct depth_measuring {
+  std::uint64_t deepest = 0;
+
+  static node_ref node_of(std::uint64_t entry) { return static_cast<node_ref>(entry >> 32); }
+  static std::uint64_t entry_of(node_ref n, std::uint64_t depth) {
+    return std::uint64_t{n} << 32 | depth;
   }
-  return measure;
-}
+
+  void operator()(const node& n, std::uint64_t taken,
+                  pending_entries<std::uint64_t>& pending) {
+    const std::uint64_t depth = taken & 0xFFFF'FFFF;
+    deepest = std::max(deepest, depth);
+    pending.make_room();
+    pending.push_if(n.reply != no_node, entry_of(n.reply, depth + 1));
+    pending.push_if(n.next != no_node, entry_of(n.next, depth + 1));
+    pending.push_if(n.sibling != no_node, entry_of(n.sibling, depth + 1));
+  }
+};
 
 }  // namespace
 
-std::uint64_t count_nodes(node_ref first) { return measure_tree(first).nodes; }
+std::uint64_t count_nodes(node_ref first) {
+  if (first == no_node) return 0;
+  node_counting counting;
+  walk_in_record_order(first, counting);
+  return counting.count;
+}
 
 std::uint64_t deepest_link(node_ref first) {
-  return measure_tree(first).deepest;
+  if (first == no_node) return 0;
+  depth_measuring measuring;
+  walk_in_record_order(depth_measuring::entry_of(first, 0), measuring);
+  return measuring.deepest;
 }
 
 }  // namespace samtal

@@ -1,5 +1,6 @@
 #include "store/sentence_walk.h"
 
+#include "store/tree_walk.h"
 #include "store/sentence.h"
 
 namespace samtal {
@@ -25,12 +26,41 @@ void skip_replies(sentence_walk& walk, const sentence_ref& sentence) {
   if (sentence.last->reply != no_node) walk.stack.pop_back();
 }
 
-std::uint64_t count_tree_sentences(node_ref first) {
+namespace {
+
+// A node the program follows: as the first chunk of a sentence (from the
+// list's head, the sibling link of a first chunk or the reply link of a last
+// chunk) or as a later chunk (along a next link). An entry is the node's
+// reference times two, plus one for a first chunk.
+struct sentence_counting {
   std::uint64_t count = 0;
-  sentence_walk walk;
-  start_sentences(walk, first);
-  for (sentence_ref s; next_sentence(walk, s);) ++count;
-  return count;
+
+  static node_ref node_of(std::uint64_t entry) { return static_cast<node_ref>(entry >> 1); }
+  static std::uint64_t entry_of(node_ref n, std::uint64_t first) {
+    return std::uint64_t{n} << 1 | first;
+  }
+
+  void operator()(const node& n, std::uint64_t taken,
+                  pending_entries<std::uint64_t>& pending) {
+    const std::uint64_t first = taken & 1;
+    const std::uint64_t last = n.next == no_node;
+    count += first;
+    pending.make_room();
+    pending.push_if(last & (n.reply != no_node), entry_of(n.reply, 1));
+    pending.push_if(n.next != no_node, entry_of(n.next, 0));
+    pending.push_if(first & (n.sibling != no_node), entry_of(n.sibling, 1));
+  }
+};
+
+}  // namespace
+
+// Counts the first chunks of the nodes the program follows, without
+// gathering the sentences.
+std::uint64_t count_tree_sentences(node_ref first) {
+  if (first == no_node) return 0;
+  sentence_counting counting;
+  walk_in_record_order(sentence_counting::entry_of(first, 1), counting);
+  return counting.count;
 }
 
 void gather_sentence_text(const node* first, std::string& text) {

@@ -37,24 +37,29 @@ TEST(joining, memories_are_joined_sentence_by_sentence_at_every_level) {
     const char* what;
     std::vector<std::string> inputs;  // tree texts
     std::string joined;
+    std::string said;  // the summary: memories, sentences, sentences in common
   } cases[] = {
       {"shared sentences at three levels",
        {"hej\n  hej hej\n    bra\n  tjena\ngod morgon\n",
         "god kv\xC3\xA4ll\nhej\n  tjena\n    l\xC3\xA4get?\n  hall\xC3\xA5\n"
         "god morgon\n  morgon!\n"},
        "hej\n  hej hej\n    bra\n  tjena\n    l\xC3\xA4get?\n  hall\xC3\xA5\n"
-       "god morgon\n  morgon!\ngod kv\xC3\xA4ll\n"},
+       "god morgon\n  morgon!\ngod kv\xC3\xA4ll\n",
+       "f\xF6renade 2 minnen: 9 meningar, 3 gemensamma"},
       {"equal sentences in one list become one, at the place of the first",
        {"a\n  x\n    1\nb\na\n  y\n  x\n    2\n    1\n"},
-       "a\n  x\n    1\n    2\n  y\nb\n"},
+       "a\n  x\n    1\n    2\n  y\nb\n", "f\xF6renade 1 minne: 6 meningar, 3 gemensamma"},
       {"three inputs, a sentence and its prefix apart",
        {"hej\n", "hej hej\n  hej\n", "hej\n  hej hej\nhej hej\n  ja\n"},
-       "hej\n  hej hej\nhej hej\n  hej\n  ja\n"},
-      {"an empty memory and one input", {"", "hej\n  du\n", ""}, "hej\n  du\n"},
+       "hej\n  hej hej\nhej hej\n  hej\n  ja\n",
+       "f\xF6renade 3 minnen: 5 meningar, 2 gemensamma"},
+      {"an empty memory and one input", {"", "hej\n  du\n", ""}, "hej\n  du\n",
+       "f\xF6renade 3 minnen: 2 meningar, 0 gemensamma"},
       {"a list long enough for the index",
        {"a\nb\nc\nd\ne\nf\ng\nh\ni\nj\nk\n  1\n",
         "k\n  2\nj\nl\na\n  3\nm\nl\n  4\n"},
-       "a\n  3\nb\nc\nd\ne\nf\ng\nh\ni\nj\nk\n  1\n  2\nl\n  4\nm\n"},
+       "a\n  3\nb\nc\nd\ne\nf\ng\nh\ni\nj\nk\n  1\n  2\nl\n  4\nm\n",
+       "f\xF6renade 2 minnen: 17 meningar, 4 gemensamma"},
   };
   for (const auto& c : cases) {
     temp_folder folder;
@@ -66,7 +71,7 @@ TEST(joining, memories_are_joined_sentence_by_sentence_at_every_level) {
     }
     arguments.push_back("ut.bin");
     const auto run = run_minne(folder.path, arguments);
-    EXPECT_EQ(run.errors, "") << c.what;
+    EXPECT_EQ(run.errors, "samtal-minne: " + c.said + "\n") << c.what;
     EXPECT_EQ(run.output, "") << c.what;
     EXPECT_EQ(run.exit_status, 0) << c.what;
     EXPECT_EQ(read_file(folder / "ut.bin"), build(folder, "facit.bin", c.joined))
@@ -147,7 +152,7 @@ TEST(joining, memories_beyond_the_format_limit_are_read_and_written_with_their_t
   build(folder, "b.bin", second);
   const auto run = run_minne(folder.path, {join, "a.bin", "b.bin", "ut.bin"});
   EXPECT_EQ(run.exit_status, 0) << run.errors;
-  EXPECT_EQ(run.errors, "");
+  EXPECT_EQ(run.errors, "samtal-minne: f\xF6renade 2 minnen: 140 meningar, 20 gemensamma\n");
   EXPECT_EQ(read_file(folder / "ut.bin"), build(folder, "facit.bin", joined));
 }
 

@@ -35,7 +35,8 @@ std::string within(int kib) { return "ulimit -v " + std::to_string(kib) + " && "
 // it is given for the nodes, and needs little more for a small memory.
 constexpr int enough_kib = 200'000;
 
-// Too little for the nodes of even a small memory.
+// Too little for the nodes of a memory of 3M nodes (stor.bin), and enough for
+// the tool to start.
 constexpr int too_little_kib = 40'000;
 
 // Whether the tool runs at all with its address space limited to
@@ -134,14 +135,23 @@ TEST(memory_tool_scale, out_of_memory_is_told_and_fails_the_command) {
     GTEST_SKIP() << "the tool does not run with its address space limited here";
   }
   write_file(folder / "lång.txt", std::string(40 << 20, 'a') + "\n");
+  // 3M nodes: 60 MB.
+  link head = no_node;
+  link* at = &head;
+  for (int i = 0; i < 1'000'000; ++i) {
+    link* last = add_sentence(at, "abcdefgh");
+    add_sentence(&node_at(*last)->reply, "r");
+    at = &node_at(*at)->sibling;
+  }
+  ASSERT_TRUE(write_memory_file(folder / "stor.bin", head).whole);
   const struct {
     int kib;
     std::string command;
   } cases[] = {
-      {too_little_kib, "\"$0\" visa prov.bin"},
-      {too_little_kib, "\"$0\" kontrollera prov.bin"},
-      {too_little_kib, "\"$0\" dot prov.bin"},
-      {too_little_kib, "\"$0\" f\xC3\xB6rena prov.bin prov.bin ut.bin"},
+      {too_little_kib, "\"$0\" visa stor.bin"},
+      {too_little_kib, "\"$0\" kontrollera stor.bin"},
+      {too_little_kib, "\"$0\" dot stor.bin"},
+      {too_little_kib, "\"$0\" f\xC3\xB6rena stor.bin stor.bin ut.bin"},
       // Enough for the nodes, too little for a line of 40 MiB as well.
       {120'000, "\"$0\" l\xC3\xA4r l\xC3\xA5ng.txt ut.bin"},
       {120'000, "\"$0\" bygg l\xC3\xA5ng.txt ut.bin"},

@@ -61,10 +61,62 @@ TEST(memory_tool, a_memory_read_from_a_pipe_is_the_same_memory) {
                     {"-c", std::string("cat minne.bin | \"$0\" ") + command + " /dev/stdin",
                      SAMTAL_MINNE_PROGRAM});
     const auto named = minne(folder, {command, "minne.bin"});
-    EXPECT_EQ(piped.output, named.output) << command;
+    // The report's first line names the file as it was given.
+    const auto after_name = [](const std::string& output, const std::string& name) {
+      return output.starts_with(name) ? output.substr(name.size()) : output;
+    };
+    EXPECT_EQ(after_name(piped.output, "/dev/stdin"), after_name(named.output, "minne.bin"))
+        << command;
     EXPECT_EQ(piped.errors, "") << command;
     EXPECT_EQ(piped.exit_status, 0) << command;
   }
+}
+
+// A stream is read record by record by its keys, never to its end first:
+// a device with no end (a link to /dev/zero), a pipe that goes on after
+// where a load stops, and the tool's own output are never waited for; what
+// kontrollera counts of a pipe after where the load stops it reads and
+// throws away. A memory file a command would write that is not a regular
+// file is refused before anything is read.
+TEST(memory_tool, streams_are_read_by_their_keys_and_never_waited_for) {
+  temp_folder folder;
+  ASSERT_EQ(::symlink("/dev/zero", (folder / "noll.bin").c_str()), 0);
+  write_file(folder / "t.txt", "hej\n");
+  const std::string memory = conversation_file(folder, "2\nhej\nhej hej\nhej\navsluta\nminne\n");
+  const testing::run_limits short_run{RLIM_INFINITY, 20};
+  const struct {
+    const char* what;
+    std::string command;  // for sh -c, "$0" the tool
+    std::string output;   // its start
+    std::string errors;
+    int status;
+  } cases[] = {
+      {"kontrollera of a link to /dev/zero", "exec \"$0\" kontrollera noll.bin",
+       "noll.bin: 0 meningar; inte en minnesfil (en laddning l\xE4ser 0 poster)\n", "", 1},
+      {"a pipe that goes on after the load stops",
+       "yes | exec \"$0\" visa --latin1 /dev/stdin", "y\\ny\\ny\n", "", 0},
+      {"the rest of a pipe counted",
+       "{ cat minne.bin; head -c 40 /dev/zero; } | exec \"$0\" kontrollera /dev/stdin",
+       "/dev/stdin: 2 meningar; en laddning f\xE5r inte med allt: 3 poster hoppas \xF6ver och "
+       "sista posten \xE4r avkortad (1 av 13 byte)\nposter: 7\n",
+       "", 1},
+      {"lär into its own output", "exec \"$0\" l\xE4r t.txt /dev/stdout",
+       "", "samtal-minne: kan inte spara /dev/stdout: inte en vanlig fil\n", 2},
+      {"förena into a device", "exec \"$0\" f\xF6rena minne.bin /dev/null", "",
+       "samtal-minne: kan inte spara /dev/null: inte en vanlig fil\n", 2},
+  };
+  for (const auto& c : cases) {
+    const auto run = run_command(folder.path, "/bin/sh", {"-c", c.command, SAMTAL_MINNE_PROGRAM},
+                                 {}, short_run);
+    EXPECT_FALSE(run.hung) << c.what;
+    EXPECT_EQ(run.output.substr(0, c.output.size()), c.output) << c.what;
+    EXPECT_EQ(run.errors.substr(0, c.errors.size()), c.errors) << c.what;
+    if (c.errors.empty()) {
+      EXPECT_EQ(run.errors.find("samtal-minne: kan inte"), std::string::npos) << c.what;
+    }
+    EXPECT_EQ(run.exit_status, c.status) << c.what;
+  }
+  EXPECT_EQ(read_file(folder / "minne.bin"), memory);
 }
 
 // visa, then bygg, gives back every byte of what the program saved.
@@ -98,14 +150,12 @@ TEST(memory_tool, text_builds_back_what_the_program_saved) {
     const std::string original = conversation_file(folder, c.script);
     ASSERT_EQ(minne(folder, {"kontrollera", "minne.bin"}).exit_status, 0)
         << c.what << ": does not read back unchanged";
-    // A memory beyond the limit has a trailer, which kontrollera counts; bygg
-    // says nothing of it, as a save does not.
+    // A memory beyond the limit has a trailer, which kontrollera tells of;
+    // bygg says nothing of it, as a save does not.
     const std::string report = minne(folder, {"kontrollera", "minne.bin"}).output;
-    const std::string kept = "med ett till\xE4gg: ";
-    const int out_of_place = std::stoi(report.substr(report.find(kept) + kept.size()));
     EXPECT_EQ(original.substr(original.size() - std::min<std::size_t>(4, original.size())) == "sam1",
-              out_of_place != 0)
-        << c.what;
+              report.find("\ntill\xE4gg: finns och ger varje posts plats\n") != std::string::npos)
+        << c.what << '\n' << report;
     const auto shown = minne(folder, {"visa", "minne.bin"});
     EXPECT_EQ(shown.exit_status, 0) << c.what;
     EXPECT_EQ(shown.errors, "") << c.what;
@@ -210,22 +260,22 @@ TEST(memory_tool, bad_text_is_refused_and_nothing_is_written) {
   }
 }
 
-std::string report(int records, int sentences, int deepest, int uncertain,
-                   int ignored, const std::string& cut_short, bool unchanged,
-                   const std::string& trailer = "inget", int kept = 0) {
-  return "poster: " + std::to_string(records) +
-         "\nmeningar: " + std::to_string(sentences) +
+// kontrollera's report on `file`: its verdict, then the lines it rests on.
+std::string report(const std::string& file, int sentences, const std::string& verdict,
+                   int records, int deepest, int uncertain, int ignored,
+                   const std::string& cut_short, const std::string& trailer = "inget",
+                   bool other_first_key = false) {
+  return file + ": " + std::to_string(sentences) + (sentences == 1 ? " mening; " : " meningar; ") +
+         verdict + "\nposter: " + std::to_string(records) +
          "\ndjupaste l\xE4nk: " + std::to_string(deepest) +
-         " (gr\xE4nsen \xE4r 33)\ntill\xE4gg: " + trailer +
-         "\nposter vars plats nycklarna inte avg\xF6r: " +
-         std::to_string(uncertain) +
+         " (nycklarna skiljer platserna \xE5t till och med 33)\ntill\xE4gg: " + trailer +
+         "\nposter vars plats nycklarna inte avg\xF6r: " + std::to_string(uncertain) +
          "\nposter som en laddning hoppar \xF6ver: " + std::to_string(ignored) +
-         "\nsista posten avkortad: " + cut_short +
-         "\nnoder som en ny sparning h\xE5ller p\xE5 plats med ett till\xE4gg: " +
-         std::to_string(kept) + "\n" +
-         (unchanged ? "filen l\xE4ses tillbaka of\xF6r\xE4ndrad\n"
-                    : "filen l\xE4ses inte tillbaka of\xF6r\xE4ndrad\n");
+         "\nsista posten avkortad: " + cut_short + "\n" +
+         (other_first_key ? "f\xF6rsta nyckeln: inte 1e-6, som varje sparning skriver\n" : "");
 }
+
+const std::string whole = "l\xE4ses tillbaka hel";
 
 TEST(memory_tool, check_reports_and_exit_statuses) {
   temp_folder folder;
@@ -252,32 +302,61 @@ TEST(memory_tool, check_reports_and_exit_statuses) {
   write_file(folder / "kort.bin", first.substr(0, first.size() - 5));
   write_file(folder / "kortare.bin", first.substr(0, first.size() - 10));
 
+  // A file of another kind: its bytes read as records, of which the first
+  // alone is placed.
+  std::string passwd = "root:x:0:0:root:/root:/bin/bash\n";
+  while (passwd.size() < 40 * record_size) passwd += "daemon:x:1:1:daemon:/usr/sbin:/usr/sbin/nologin\n";
+  write_file(folder / "passwd", passwd);
+  const int passwd_records = static_cast<int>((passwd.size() + record_size - 1) / record_size);
+  const std::string passwd_cut = std::to_string(passwd.size() % record_size);
   const struct {
     const char* file;
     std::string report;
     int status;
   } cases[] = {
-      {"minne.bin", report(3, 2, 2, 0, 0, "nej", true), 0},
-      {"lista.bin", report(40, 20, 20, 0, 0, "nej", true), 0},
+      {"minne.bin", report("minne.bin", 2, whole, 3, 2, 0, 0, "nej"), 0},
+      {"lista.bin", report("lista.bin", 20, whole, 40, 20, 0, 0, "nej"), 0},
       // The trailer places every record.
       {"fyrtio.bin",
-       report(80, 40, 40, 0, 0, "nej", true,
-              "giltigt; det ger varje posts plats", 1),
+       report("fyrtio.bin", 40, whole, 80, 40, 0, 0, "nej", "finns och ger varje posts plats"),
        0},
       // By the keys alone the last sentence's second chunk is read as a 41st
       // sentence, and eleven records have keys that would fit another link
       // as well.
-      {"poster.bin", report(80, 41, 40, 11, 0, "nej", false), 1},
+      {"poster.bin",
+       report("poster.bin", 41,
+              "nycklarna kan inte avg\xF6ra var 11 poster h\xF6r hemma (filen har inget "
+              "till\xE4gg), s\xE5 en laddning m\xE5ste gissa",
+              80, 40, 11, 0, "nej"),
+       1},
+      // The trailer's bytes are not records of the memory, and the load by
+      // the keys stops before them.
       {"skadad.bin",
-       // The end record, what follows it and the last seven bytes are
-       // records too, which the load does not place.
-       report(85, 41, 40, 11, 5, "ja, 7 av 13 byte", false,
-              "st\xE4mmer inte (formens CRC-32 st\xE4mmer inte); posterna "
+       report("skadad.bin", 41,
+              "nycklarna kan inte avg\xF6ra var 11 poster h\xF6r hemma (till\xE4gget "
+              "st\xE4mmer inte), s\xE5 en laddning m\xE5ste gissa",
+              80, 40, 11, 0, "nej",
+              "st\xE4mmer inte (till\xE4ggets kontrollsumma st\xE4mmer inte); posterna "
               "l\xE4ses efter sina nycklar"),
        1},
       // A record that keeps its key becomes a node with the bytes there are.
-      {"kort.bin", report(3, 2, 2, 0, 0, "ja, 8 av 13 byte", false), 1},
-      {"kortare.bin", report(3, 2, 1, 0, 1, "ja, 3 av 13 byte", false), 1},
+      {"kort.bin",
+       report("kort.bin", 2,
+              "en laddning f\xE5r inte med allt: sista posten \xE4r avkortad (8 av 13 byte)",
+              3, 2, 0, 0, "ja, 8 av 13 byte"),
+       1},
+      {"kortare.bin",
+       report("kortare.bin", 2,
+              "en laddning f\xE5r inte med allt: sista posten \xE4r avkortad (3 av 13 byte)",
+              3, 1, 0, 1, "ja, 3 av 13 byte"),
+       1},
+      {"passwd",
+       report("passwd", 1,
+              "inte en minnesfil (en laddning l\xE4ser 1 av " + std::to_string(passwd_records) +
+                  " poster)",
+              passwd_records, 0, 0, passwd_records - 1,
+              passwd_cut == "0" ? "nej" : "ja, " + passwd_cut + " av 13 byte", "inget", true),
+       1},
   };
   for (const auto& c : cases) {
     const auto run = minne(folder, {"kontrollera", c.file});
@@ -322,8 +401,68 @@ TEST(memory_tool, files_that_cannot_be_read) {
   EXPECT_FALSE(file_exists(folder / "ny.bin"));
   write_file(folder / "minne.txt", "hej\n");
   const auto into_folder = minne(folder, {"bygg", "minne.txt", "mapp"});
-  EXPECT_EQ(into_folder.errors, "samtal-minne: kan inte spara mapp: det \xE4r en mapp\n");
+  EXPECT_EQ(into_folder.errors, "samtal-minne: kan inte spara mapp: inte en vanlig fil\n");
   EXPECT_EQ(into_folder.exit_status, 2);
+}
+
+TEST(memory_tool, a_missing_memory_file_is_answered_with_the_closest_of_its_folder) {
+  temp_folder folder;
+  ASSERT_EQ(::mkdir((folder / "mapp").c_str(), 0755), 0);
+  for (const char* name : {"minne.bin", "samtal.bin", "mapp/hemligt.bin", "dagbok.txt"}) {
+    write_file(folder / name, record(first_key, "hej"));
+  }
+  const struct {
+    std::vector<std::string> arguments;
+    std::string missing;
+    std::string meant;  // empty: no hint
+  } cases[] = {
+      {{"visa", "minen.bin"}, "minen.bin", "minne.bin"},  // two letters swapped
+      {{"visa", "minen"}, "minen", "minne.bin"},
+      {{"kontrollera", "mine.bin"}, "mine.bin", "minne.bin"},
+      {{"dot", "samtak.bin"}, "samtak.bin", "samtal.bin"},
+      {{"visa", "mapp/hemlig.bin"}, "mapp/hemlig.bin", "mapp/hemligt.bin"},
+      {{"f\xF6rena", "minne.bin", "smatal.bin", "ut.bin"}, "smatal.bin", "samtal.bin"},
+      // Only memory files are offered, and only one close enough.
+      {{"visa", "dagbok.bin"}, "dagbok.bin", ""},
+      {{"visa", "x.bin"}, "x.bin", ""},
+      {{"visa", "kalender.bin"}, "kalender.bin", ""},
+      {{"visa", "saknas/minne.bin"}, "saknas/minne.bin", ""},
+  };
+  for (const auto& c : cases) {
+    const auto run = minne(folder, c.arguments);
+    EXPECT_EQ(run.errors, "samtal-minne: kan inte l\xE4sa " + c.missing + ": filen finns inte" +
+                              (c.meant.empty() ? "" : " (menade du " + c.meant + "?)") + "\n")
+        << c.missing;
+    EXPECT_EQ(run.exit_status, 2) << c.missing;
+  }
+  EXPECT_FALSE(file_exists(folder / "ut.bin"));
+}
+
+TEST(memory_tool, visa_and_dot_warn_of_a_file_that_is_not_a_memory_file) {
+  temp_folder folder;
+  conversation_file(folder, "2\nhej\nhej hej\nhej\navsluta\nminne\n");
+  std::string passwd = "root:x:0:0:root:/root:/bin/bash\n";
+  while (passwd.size() < 40 * record_size) passwd += "daemon:x:1:1:daemon:/usr/sbin:/usr/sbin/nologin\n";
+  write_file(folder / "passwd", passwd);
+  const std::string records = std::to_string((passwd.size() + record_size - 1) / record_size);
+  const std::string warning = "samtal-minne: varning: passwd \xE4r inte en minnesfil (en laddning "
+                              "l\xE4ser 1 av " + records + " poster)\n";
+  const struct {
+    std::vector<std::string> arguments;
+    std::string errors;
+  } cases[] = {
+      {{"visa", "passwd"}, warning},
+      {{"visa", "--latin1", "passwd"}, warning},
+      {{"dot", "passwd"}, warning},
+      {{"visa", "minne.bin"}, ""},
+      {{"dot", "minne.bin"}, ""},
+  };
+  for (const auto& c : cases) {
+    const auto run = minne(folder, c.arguments);
+    EXPECT_EQ(run.errors, c.errors) << c.arguments[0] << ' ' << c.arguments.back();
+    EXPECT_EQ(run.exit_status, 0);
+    EXPECT_NE(run.output, "");
+  }
 }
 
 TEST(memory_tool, usage) {
@@ -335,15 +474,32 @@ TEST(memory_tool, usage) {
               std::string::npos)
         << option;
   }
+  // The version and the license, as samtal gives them.
   const auto version = minne(folder, {"--version"});
-  EXPECT_EQ(version.output, "samtal-minne 1.0.0\n");
+  EXPECT_EQ(version.output,
+            "samtal-minne 1.0.0\n"
+            "Licens GPLv3+: GNU GPL version 3 eller senare <https://gnu.org/licenses/gpl.html>.\n"
+            "Detta \xE4r fri programvara: du f\xE5r \xE4ndra och sprida den.\n"
+            "Det finns INGEN GARANTI, s\xE5 l\xE5ngt lagen till\xE5ter.\n");
   EXPECT_EQ(version.exit_status, 0);
+  const auto program_version = run_command(folder.path, SAMTAL_PROGRAM, {"--version"});
+  EXPECT_EQ(version.output.substr(version.output.find('\n')),
+            program_version.output.substr(program_version.output.find('\n')));
   const struct {
     std::vector<std::string> arguments;
     std::string error;
   } cases[] = {
       {{}, "inget kommando"},
       {{"titta", "minne.bin"}, "ok\xE4nt kommando titta"},
+      // An unknown command close to one is answered with it, in any of the
+      // spellings the commands answer to.
+      {{"forna", "a.bin", "b.bin"}, "ok\xE4nt kommando forna (menade du f\xF6rena?)"},
+      {{"f\xC3\xB6rna", "a.bin", "b.bin"},
+       "ok\xE4nt kommando f\xC3\xB6rna (menade du f\xF6rena?)"},
+      {{"kontrolera", "a.bin"}, "ok\xE4nt kommando kontrolera (menade du kontrollera?)"},
+      {{"vias", "a.bin"}, "ok\xE4nt kommando vias (menade du visa?)"},
+      {{"lr", "-", "a.bin"}, "ok\xE4nt kommando lr (menade du l\xE4r?)"},
+      {{"x", "a.bin"}, "ok\xE4nt kommando x"},
       {{"visa"}, "visa tar en fil"},
       {{"bygg", "minne.txt"}, "bygg tar en text och en fil"},
       {{"kontrollera", "a.bin", "b.bin"}, "kontrollera tar en fil"},

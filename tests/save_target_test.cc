@@ -257,7 +257,8 @@ TEST(save_target, ones_own_link_updates_the_file_it_leads_to) {
 
 // A FIFO is never waited for: without a reader a save fails at once and
 // the program goes on; without a writer a load finds nothing; with a reader
-// the memory goes into it.
+// the memory goes into it. samtal-minne writes memory files only as regular
+// files, and refuses a FIFO before it reads anything.
 TEST(save_target, a_fifo_is_never_waited_for) {
   temp_folder folder;
   ASSERT_EQ(::mkfifo((folder / "fifo.bin").c_str(), 0644), 0);
@@ -286,7 +287,7 @@ TEST(save_target, a_fifo_is_never_waited_for) {
   const auto built = run_command(folder.path, SAMTAL_MINNE_PROGRAM,
                                  {"bygg", "minne.txt", "fifo.bin"}, {}, short_run);
   EXPECT_FALSE(built.hung);
-  EXPECT_EQ(built.errors, "samtal-minne: kan inte spara fifo.bin: ingen l\xE4ser fr\xE5n den\n");
+  EXPECT_EQ(built.errors, "samtal-minne: kan inte spara fifo.bin: inte en vanlig fil\n");
   EXPECT_EQ(built.exit_status, 2);
 
   // With a reader (this test), the saves write into the FIFO.
@@ -297,12 +298,11 @@ TEST(save_target, a_fifo_is_never_waited_for) {
   EXPECT_EQ(run_command(folder.path, SAMTAL_MINNE_PROGRAM,
                         {"bygg", "minne.txt", "fifo.bin"}, {}, short_run)
                 .exit_status,
-            0);
+            2);
   char bytes[64];
   const ssize_t n = ::read(reader, bytes, sizeof bytes);
   ::close(reader);
-  EXPECT_EQ(std::string(bytes, static_cast<std::size_t>(std::max<ssize_t>(n, 0))),
-            hej_file + hej_file);
+  EXPECT_EQ(std::string(bytes, static_cast<std::size_t>(std::max<ssize_t>(n, 0))), hej_file);
   // The second save to tom.bin kept the first as its backup; a FIFO has none.
   EXPECT_EQ(folder_entries(folder.path),
             (std::vector<std::string>{"fifo.bin", "minne.txt", "tom.bin", "tom.bin~"}));
@@ -317,6 +317,8 @@ std::string without(const std::string& with, const std::string& part) {
 
 // Names that lead to the program's own output through a descriptor: the
 // memory goes into that output (a pipe here), among the program's texts.
+// samtal-minne refuses them, as every memory file it would write that is not
+// a regular file.
 TEST(save_target, a_descriptor_is_written_through) {
   temp_folder folder;
   write_file(folder / "minne.txt", "hej\n");
@@ -328,14 +330,15 @@ TEST(save_target, a_descriptor_is_written_through) {
 
     const auto built = run_command(folder.path, SAMTAL_MINNE_PROGRAM,
                                    {"bygg", "minne.txt", "ut.bin"}, {}, short_run);
-    EXPECT_EQ(built.output, hej_file) << to;
-    EXPECT_EQ(built.exit_status, 0) << to;
+    EXPECT_EQ(built.output, "") << to;
+    EXPECT_EQ(built.errors, "samtal-minne: kan inte spara ut.bin: inte en vanlig fil\n") << to;
+    EXPECT_EQ(built.exit_status, 2) << to;
     ::unlink((folder / "ut.bin").c_str());
   }
   const auto to_errors = run_command(folder.path, SAMTAL_MINNE_PROGRAM,
                                      {"bygg", "minne.txt", "/dev/stderr"}, {}, short_run);
-  EXPECT_EQ(to_errors.errors, hej_file);
-  EXPECT_EQ(to_errors.exit_status, 0);
+  EXPECT_EQ(to_errors.errors, "samtal-minne: kan inte spara /dev/stderr: inte en vanlig fil\n");
+  EXPECT_EQ(to_errors.exit_status, 2);
 
   // Standard output a regular file: the memory is added at its end through
   // the descriptor, and the file is neither replaced nor cut.

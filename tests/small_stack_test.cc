@@ -58,12 +58,16 @@ TEST(small_stack, both_programs_run_under_a_64_kib_stack) {
       {"bygg", "minne.txt", "byggd.bin"},
       {"kontrollera", "minne.bin"},
       {"dot", "minne.bin"},
-      // Into a device, so that the second run learns what the first did.
-      {"l\xC3\xA4r", "minne.txt", "/dev/null"},
+      // Into a file made anew for each run, so that the second learns what
+      // the first did.
+      {"l\xC3\xA4r", "minne.txt", "l\xE4rd.bin"},
       {"f\xC3\xB6rena", "minne.bin", "minne.bin", "f\xC3\xB6renad.bin"},
   };
   for (const auto& arguments : commands) {
+    ::unlink((folder / "l\xE4rd.bin").c_str());
     const auto limited = run_with_small_stack(folder, SAMTAL_MINNE_PROGRAM, arguments, "");
+    ::unlink((folder / "l\xE4rd.bin").c_str());
+    ::unlink((folder / "l\xE4rd.bin~").c_str());
     const auto unlimited = run_command(folder.path, SAMTAL_MINNE_PROGRAM, arguments);
     EXPECT_EQ(limited.signal, 0) << arguments[0];
     EXPECT_EQ(limited.exit_status, 0) << arguments[0];

@@ -117,23 +117,72 @@ TEST(teaching, text_is_utf8_unless_asked_for_in_iso_8859_1) {
   EXPECT_EQ(read_file(folder / "b.bin"), read_file(folder / "a.bin"));
 }
 
-TEST(teaching, a_text_that_cannot_be_memory_is_refused_and_nothing_written) {
+// A character with no ISO 8859-1 form is written as a conversation writes
+// a typed one, and counted; --strikt refuses it. (The forms chosen here are
+// the same in every locale.)
+TEST(teaching, characters_beyond_iso_8859_1_are_written_as_a_conversation_writes_them) {
   const struct {
     std::string text;
+    std::string stored;  // the sentences, ISO 8859-1, one a line
+    std::string said;
+  } cases[] = {
+      {"hej\n5 \xE2\x82\xAC\n", "hej\n5 EUR\n",
+       "l\xE4rde 2 rader i 1 dialog, 2 nya meningar; 1 tecken utanf\xF6r ISO 8859-1 "
+       "ersattes som i ett samtal"},
+      {"\xE2\x80\x9D" "bl\xC3\xA5\xE2\x80\x9D sa hon\xE2\x80\xA6\n\n\xE2\x98\x83\n",
+       "\"bl\xE5\" sa hon...\n?\n",
+       "l\xE4rde 2 rader i 2 dialoger, 2 nya meningar; 4 tecken utanf\xF6r ISO 8859-1 "
+       "ersattes som i ett samtal"},
+      {"bl\xC3\xA5\n", "bl\xE5\n", "l\xE4rde 1 rad i 1 dialog, 1 ny mening"},
+  };
+  for (const auto& c : cases) {
+    temp_folder folder;
+    const auto run = run_minne(folder.path, {learn, "-", "minne.bin"}, c.text);
+    EXPECT_EQ(run.errors, "samtal-minne: " + c.said + "\n") << c.text;
+    EXPECT_EQ(run.exit_status, 0);
+    // The sentences stored, without their indentation.
+    const auto stored = run_minne(folder.path, {"visa", "--latin1", "minne.bin"});
+    std::string sentences;
+    for (std::size_t from = 0; from < stored.output.size();) {
+      const std::size_t start = stored.output.find_first_not_of(' ', from);
+      const std::size_t end = stored.output.find('\n', start);
+      sentences += stored.output.substr(start, end + 1 - start);
+      from = end + 1;
+    }
+    EXPECT_EQ(sentences, c.stored) << c.text;
+  }
+}
+
+TEST(teaching, a_text_that_cannot_be_memory_is_refused_and_nothing_written) {
+  std::string long_text;
+  for (int i = 1; i < 100'000; ++i) long_text += "rad " + std::to_string(i) + "\n";
+  const struct {
+    std::string text;
+    std::vector<std::string> options;
     std::string error;
   } cases[] = {
-      {"hej\n5 \xE2\x82\xAC\n",
+      {"hej\n5 \xE2\x82\xAC\n", {"--strikt"},
        "t.txt: rad 2: tecknet U+20AC finns inte i ISO 8859-1 och kan inte st\xE5 i "
        "ett minne; inget skrevs"},
-      {"hej\n\nbl\xE5\n",
+      {"hej\n\nbl\xE5\n", {},
        "t.txt: rad 3: byten 0xE5 \xE4r inte UTF-8 (en text i ISO 8859-1 l\xE4ses "
+       "med --latin1); inget skrevs"},
+      {"hej\n\nbl\xE5\n", {"--strikt"},
+       "t.txt: rad 3: byten 0xE5 \xE4r inte UTF-8 (en text i ISO 8859-1 l\xE4ses "
+       "med --latin1); inget skrevs"},
+      // Far beyond the first part read: the line is counted through them all.
+      {long_text + "bl\xE5\n", {},
+       "t.txt: rad 100000: byten 0xE5 \xE4r inte UTF-8 (en text i ISO 8859-1 l\xE4ses "
        "med --latin1); inget skrevs"},
   };
   for (const auto& c : cases) {
     temp_folder folder;
     write_file(folder / "t.txt", c.text);
     write_file(folder / "minne.bin", record(first_key, "gml"));
-    const auto run = run_minne(folder.path, {learn, "t.txt", "minne.bin"});
+    std::vector<std::string> arguments{learn};
+    arguments.insert(arguments.end(), c.options.begin(), c.options.end());
+    arguments.insert(arguments.end(), {"t.txt", "minne.bin"});
+    const auto run = run_minne(folder.path, arguments);
     EXPECT_EQ(run.errors, "samtal-minne: " + c.error + "\n");
     EXPECT_EQ(run.exit_status, 2);
     EXPECT_EQ(read_file(folder / "minne.bin"), record(first_key, "gml"));
@@ -152,7 +201,7 @@ TEST(teaching, files_that_cannot_be_read_or_written) {
   } cases[] = {
       {{learn, "saknas.txt", "minne.bin"},
        "kan inte l\xE4sa saknas.txt: filen finns inte"},
-      {{learn, "t.txt", "mapp"}, "kan inte l\xE4sa mapp: det \xE4r en mapp"},
+      {{learn, "t.txt", "mapp"}, "kan inte spara mapp: inte en vanlig fil"},
       {{learn, "t.txt", "saknas/minne.bin"},
        "kan inte spara saknas/minne.bin: mappen finns inte"},
       {{learn, "t.txt"},

@@ -115,12 +115,13 @@ void start(terminal_session& t, const temp_folder& folder, const program_start& 
       if (input < 0 || ::dup2(input, 0) != 0) ::_exit(127);
       ::close(input);
     }
-    std::vector<char*> argv{const_cast<char*>("samtal")};
+    const std::string name = how.program.substr(how.program.rfind('/') + 1);
+    std::vector<char*> argv{const_cast<char*>(name.c_str())};
     for (const std::string& argument : how.arguments) {
       argv.push_back(const_cast<char*>(argument.c_str()));
     }
     argv.push_back(nullptr);
-    ::execv(SAMTAL_PROGRAM, argv.data());
+    ::execv(how.program.c_str(), argv.data());
     ::_exit(127);
   }
 }

@@ -47,6 +47,7 @@ struct terminal_session {
 
 // How a session starts the program.
 struct program_start {
+  std::string program = SAMTAL_PROGRAM;  // or SAMTAL_MINNE_PROGRAM
   std::string lang = "C.UTF-8";
   std::vector<std::string> settings;   // further "NAME=value"
   std::vector<std::string> arguments;  // after the program's name
@@ -58,7 +59,7 @@ struct program_start {
   std::string working_folder;
 };
 
-// Starts samtal at a terminal in `folder`.
+// Starts the program `how` names at a terminal in `folder`.
 void start(terminal_session& t, const temp_folder& folder, const program_start& how);
 
 // Starts samtal at a terminal in `folder`, under LANG=`lang` and the further

@@ -227,6 +227,7 @@ TEST(trailer, a_damaged_trailer_is_not_read_and_the_records_load_by_their_keys) 
     const char* what;
     std::string file;
     std::string fault;  // the first failed check, as samtal-minne reports it
+    int status = 1;     // kontrollera's: the load does not read back whole
   } cases[] = {
       {"the file is shorter than 43 bytes", tiny, "filen \xE4r kortare \xE4n 43 byte"},
       {"the footer's n is 0", with(good.size() - 16, little_endian(0, 8)),
@@ -243,24 +244,26 @@ TEST(trailer, a_damaged_trailer_is_not_read_and_the_records_load_by_their_keys) 
        "slutposten efter posterna \xE4r fel"},
       {"the checksum does not fit",
        with(crc_at + 1, std::string(1, static_cast<char>(good[crc_at + 1] ^ 0x10))),
-       "formens CRC-32 st\xE4mmer inte"},
+       "till\xE4ggets kontrollsumma st\xE4mmer inte"},
       {"an unused bit of the shape is set",
        with_shape_byte(30, static_cast<unsigned char>(shape_byte(30) | 0x80)),
-       "oanv\xE4nda bitar i formens sista byte \xE4r inte 0"},
+       "oanv\xE4nda bitar sist i till\xE4gget \xE4r inte 0"},
       {"the shape ends before the records",
        with_shape_byte(0, static_cast<unsigned char>(shape_byte(0) & ~1)),
-       "formen anv\xE4nder inte exakt 81 poster"},
+       "till\xE4gget beskriver inte exakt 81 poster"},
       {"the shape wants more records than there are",
        with_shape_byte(30, static_cast<unsigned char>(shape_byte(30) | 0x04)),
-       "formen anv\xE4nder inte exakt 81 poster"},
+       "till\xE4gget beskriver inte exakt 81 poster"},
       {"the first key is not above 0.0",
        with(0, record(-first_key, "").substr(0, 8)),
        "f\xF6rsta nyckeln \xE4r inte st\xF6rre \xE4n 0"},
       {"a record's key is not the one its place gives",
        with(5 * record_size, record(0.5, "").substr(0, 8)),
-       "post 6 har inte den nyckel som formen ger den"},
+       "post 6 har inte den nyckel som till\xE4gget ger den"},
+      // Records within the limit, whose keys alone place them: the file
+      // reads back whole all the same.
       {"the records changed and the trailer stayed", with(0, other_records),
-       "post 28 har inte den nyckel som formen ger den"},
+       "post 28 har inte den nyckel som till\xE4gget ger den", 0},
   };
   for (const auto& c : cases) {
     ASSERT_EQ(c.file.substr(c.file.size() - 4), "sam1") << c.what;
@@ -275,7 +278,7 @@ TEST(trailer, a_damaged_trailer_is_not_read_and_the_records_load_by_their_keys) 
                                 "); posterna l\xE4ses efter sina nycklar\n"),
               std::string::npos)
         << c.what << '\n' << check.output;
-    EXPECT_EQ(check.exit_status, 1) << c.what;
+    EXPECT_EQ(check.exit_status, c.status) << c.what;
   }
 }
 

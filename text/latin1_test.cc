@@ -81,5 +81,38 @@ TEST(latin1, utf8_beyond_latin1_is_refused_or_transliterated) {
   }
 }
 
+// Replacing takes the same forms as a typed line, counts them, and still
+// stops at a byte that is not UTF-8.
+TEST(latin1, characters_beyond_latin1_are_replaced_and_counted_where_asked) {
+  const struct {
+    std::string utf8;
+    std::size_t refused_at;  // npos: converts
+    std::string latin1;
+    std::uint64_t replaced;
+  } cases[] = {
+      {"5 \xE2\x82\xAC och \xE2\x98\x83", std::string::npos, "5 EUR och ?", 2},
+      {"\xE2\x80\x9C" "bl\xC3\xA5\xE2\x80\x9D", std::string::npos, "\"bl\xE5\"", 2},
+      {"bl\xC3\xA5", std::string::npos, "bl\xE5", 0},
+      {"\xE2\x82\xAC bl\xE5", 6, "EUR bl", 1},
+  };
+  for (const auto& c : cases) {
+    latin1_forms forms;
+    forms.replace = true;
+    forms.replaced = 10;  // counts on from an earlier part
+    std::string out;
+    std::size_t at = 0;
+    const bool whole = append_latin1_of_utf8(c.utf8, out, at, forms);
+    EXPECT_EQ(whole, c.refused_at == std::string::npos) << c.utf8;
+    if (!whole) {
+      EXPECT_EQ(at, c.refused_at) << c.utf8;
+    }
+    EXPECT_EQ(out, c.latin1) << c.utf8;
+    EXPECT_EQ(forms.replaced, 10 + c.replaced) << c.utf8;
+    std::string typed;
+    append_latin1_transliterated(c.utf8.substr(0, std::min(c.refused_at, c.utf8.size())), typed);
+    EXPECT_EQ(typed, c.latin1) << c.utf8;
+  }
+}
+
 }  // namespace
 }  // namespace samtal
