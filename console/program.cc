@@ -19,10 +19,12 @@
 #include "memory_file/memory_name.h"
 #include "posix/disk.h"
 #include "posix/file_io.h"
+#include "posix/folder_names.h"
 #include "posix/memory_mark.h"
 #include "posix/noted_signals.h"
 #include "saving/memory_save.h"
 #include "store/node.h"
+#include "text/closest_name.h"
 #include "text/control_escape.h"
 #include "text/locale_encoding.h"
 
@@ -162,14 +164,55 @@ bool save_typed(console& c, run_memory& names) {
   return true;
 }
 
+// A name given at start whose file is not there: a new memory begins, which
+// a save will write there, unless its folder is missing too; the memory
+// file of that folder whose name is closest to the one given, if one is
+// close, is named as the one perhaps meant (text/closest_name.h). At a terminal a line of its
+// own, otherwise on standard error.
+void tell_new_memory(console& c, const std::string& name) {
+  const std::string path = memory_file_path(name);
+  std::string text;
+  text += '"';
+  escape_locale_controls(path, locale_is_utf8(), text);
+  text += in_locale_encoding("\" finns inte: ett nytt, tomt minne b\xF6rjar");
+  const std::size_t slash = name.rfind('/');
+  const std::string folder = slash == std::string::npos ? "" : name.substr(0, slash + 1);
+  struct stat st;
+  if (!folder.empty() && current_disk().stat(folder.c_str(), &st) != 0) {
+    text += in_locale_encoding(", men ") +
+            failure_reason(errno, path, file_use::writing) +
+            in_locale_encoding(", s\xE5 det g\xE5r inte att spara d\xE4r.");
+  } else {
+    text += in_locale_encoding(", som sparas d\xE4r.");
+    // Rescue files are told of on their own (rescue_files.h).
+    std::vector<std::string> memories = names_with_suffix(folder, memory_file_suffix);
+    std::erase_if(memories, [](const std::string& memory) {
+      return memory.find(rescue_ending) != std::string::npos;
+    });
+    const std::string meant = closest_name(name.substr(folder.size()), memories);
+    if (!meant.empty()) {
+      text += in_locale_encoding(" Menade du ");
+      escape_locale_controls(folder + meant, locale_is_utf8(), text);
+      text += '?';
+    }
+  }
+  if (c.out.terminal != nullptr) {
+    show_in_locale_encoding(c.out, text + "\n");
+  } else if (c.errors_fd >= 0) {
+    write_all(c.errors_fd, "samtal: " + text + "\n");
+  }
+}
+
 // The memory named at start is loaded as menu choice 1 loads one, without
-// the prompt. A name whose file does not exist names a new, empty memory,
-// and nothing is said of it.
+// the prompt. A name whose file does not exist names a new, empty memory.
 void load_named_at_start(console& c, run_memory& names, const std::string& name) {
   if (name.empty()) return;
   names.current = name;
   struct stat st;
-  if (current_disk().stat(memory_file_path(name).c_str(), &st) != 0 && errno == ENOENT) return;
+  if (current_disk().stat(memory_file_path(name).c_str(), &st) != 0 && errno == ENOENT) {
+    tell_new_memory(c, name);
+    return;
+  }
   names.typed = name;
   load_typed(c, names);
 }

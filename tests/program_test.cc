@@ -263,16 +263,18 @@ TEST(program, a_memory_named_at_start) {
                             saved(3) + goodbye;
   const std::string new_memory = menu + prompt + no_reply + ">hej" + prompt +
                                  save_prompt + saved(1) + goodbye;
+  const std::string not_there =
+      "samtal: \"saknas.bin\" finns inte: ett nytt, tomt minne b\xF6rjar, som sparas d\xE4r.\n";
   const struct {
     const char* name;
     std::string output;
     std::string saved_file;
-    std::string errors = {};  // why a load failed
+    std::string errors = {};  // why a load failed, or that there was no file
   } cases[] = {
       {"minne", reading + known, first_conversation_file},
       {"minne.bin", reading + known, first_conversation_file},
-      {"saknas", new_memory, record(first_key, "hej")},
-      {"saknas.bin", new_memory, record(first_key, "hej")},
+      {"saknas", new_memory, record(first_key, "hej"), not_there},
+      {"saknas.bin", new_memory, record(first_key, "hej"), not_there},
       {"mapp", not_found + new_memory, record(first_key, "hej"),
        "samtal: mapp.bin: \"mapp.bin\" \xE4r en mapp\n"},
       {"skadad", reading + faulty_trailer + new_memory, record(first_key, "hej")},

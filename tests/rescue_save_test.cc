@@ -144,7 +144,13 @@ TEST(rescue_save, a_hang_up_or_sigterm_saves_what_the_conversation_taught) {
     if (c.hang_ups_ignored) how.ignored_signal = SIGHUP;
     start(t, folder, how);
     std::vector<step> steps = conversation_steps();
-    steps[0].screen = c.told + steps[0].screen;
+    std::string new_memory;  // the memory named is not there yet
+    if (!c.arguments.empty()) {
+      std::string path = c.arguments[0];
+      if (!path.ends_with(".bin")) path += ".bin";
+      new_memory = testing::new_memory_shown(path);
+    }
+    steps[0].screen = c.told + new_memory + steps[0].screen;
     if (c.at_save_prompt) {
       std::string offered = c.arguments.empty() ? "" : c.arguments[0];
       if (offered.ends_with(".bin")) offered.resize(offered.size() - 4);
@@ -322,6 +328,13 @@ TEST(rescue_save, the_rescue_files_waiting_are_told_of_at_start) {
     std::string said = c.said;
     for (std::size_t at; (at = said.find("HOME")) != std::string::npos;) {
       said.replace(at, 4, folder / "hem");
+    }
+    // The memory named is not there yet.
+    if (!c.arguments.empty()) {
+      std::string path = c.arguments[0];
+      if (!path.ends_with(".bin")) path += ".bin";
+      said += "samtal: \"" + path +
+              "\" finns inte: ett nytt, tomt minne b\xF6rjar, som sparas d\xE4r.\n";
     }
     EXPECT_EQ(run.errors, said);
     EXPECT_EQ(run.output, testing::texts::menu);

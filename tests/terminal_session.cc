@@ -142,6 +142,10 @@ bool begin_conversation(terminal_session& t) {
   return t.shows("(Skriv avsluta f\xC3\xB6r att sluta prata.)\r\n") && t.shows(">");
 }
 
+std::string new_memory_shown(const std::string& path) {
+  return "\"" + path + "\" finns inte: ett nytt, tomt minne b\xC3\xB6rjar, som sparas d\xC3\xA4r.\r\n";
+}
+
 bool exited_with(int status, int code) {
   return WIFEXITED(status) && WEXITSTATUS(status) == code;
 }

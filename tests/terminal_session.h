@@ -73,6 +73,10 @@ void start(terminal_session& t, const temp_folder& folder, const char* lang,
 // failure, if one never comes.
 bool begin_conversation(terminal_session& t);
 
+// What the program says at a UTF-8 terminal, before the first menu, of a
+// name given at start whose file `path` is not there (in a folder that is).
+std::string new_memory_shown(const std::string& path);
+
 bool exited_with(int status, int code);
 bool ended_by(int status, int signal);
 

@@ -311,7 +311,7 @@ TEST(terminal, the_memory_s_name_is_offered_at_both_save_prompts) {
   terminal_session t;
   start(t, folder, "C.UTF-8", {}, {"minne.bin"});
   const std::string screen = run_steps(t, {
-      {"", menu_shown},
+      {"", testing::new_memory_shown("minne.bin") + menu_shown},
       {"3\r", "3\r\n\r\n" + save_prompt_line + "minne"},
       {"\r", "\r\nSkriver till fil...Sparade 0 noder" + menu_shown},
       {"1\r", "1\r\n" + load_prompt_shown},
@@ -403,7 +403,7 @@ TEST(terminal, no_key_throws_a_conversation_away) {
     start(t, folder, "C.UTF-8", {}, c.arguments);
     const std::string offered = c.arguments.empty() ? "" : "minne";
     std::vector<step> steps{
-        {"", menu_shown},
+        {"", (c.arguments.empty() ? "" : testing::new_memory_shown("minne.bin")) + menu_shown},
         {"2\r", "2\r\n" + hint_shown + "\r\n>"},
         {"hej\r", "hej\r\n" + bold(">?") + "\r\n" + bold(">hej") + "\r\n>"},
         {"avsluta\r", "avsluta\r\n" + prompt + offered},

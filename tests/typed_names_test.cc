@@ -160,5 +160,50 @@ TEST(typed_names, a_start_name_the_prompt_could_not_take_back_is_refused) {
   }
 }
 
+// A name given at start whose file is not there: a new memory begins, and
+// the program says so, with the closest memory file of that folder (a swap
+// of two letters counting as one edit), or that the folder is missing. At
+// a terminal a line before the menu, otherwise on standard error.
+TEST(typed_names, a_slip_in_the_start_name_is_caught) {
+  const std::string begins = "\" finns inte: ett nytt, tomt minne b\xF6rjar, som sparas d\xE4r.";
+  const struct {
+    std::string name;
+    std::string said;
+  } cases[] = {
+      {"minen", "samtal: \"minen.bin" + begins + " Menade du minne?\n"},
+      {"mnine", "samtal: \"mnine.bin" + begins + " Menade du minne?\n"},
+      {"sub/inen.bin", "samtal: \"sub/inen.bin" + begins + " Menade du sub/inne?\n"},
+      {"helt annat", "samtal: \"helt annat.bin" + begins + "\n"},
+      {"saknas/minne",
+       "samtal: \"saknas/minne.bin\" finns inte: ett nytt, tomt minne b\xF6rjar, men mappen "
+       "\"saknas\" finns inte, s\xE5 det g\xE5r inte att spara d\xE4r.\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    temp_folder folder;
+    write_file(folder / "minne.bin", mitt);
+    write_file(folder / "minne.autosparad.bin", mitt);
+    ASSERT_EQ(::mkdir((folder / "sub").c_str(), 0755), 0);
+    write_file(folder / "sub/inne.bin", mitt);
+    const auto run = testing::run_command(folder.path, SAMTAL_PROGRAM, {c.name}, "4");
+    EXPECT_EQ(run.errors.substr(run.errors.find("samtal: \"")), c.said);
+    EXPECT_EQ(run.exit_status, 0);
+  }
+  // Piped without a name nothing is said; at a terminal, before the menu.
+  temp_folder folder;
+  testing::use_plain_line_editor(folder);
+  write_file(folder / "minne.bin", mitt);
+  terminal_session t;
+  testing::program_start how;
+  how.arguments = {"minen"};
+  start(t, folder, how);
+  const std::string screen = run_steps(
+      t, {{"", "\"minen.bin\" finns inte: ett nytt, tomt minne b\xC3\xB6rjar, som sparas "
+               "d\xC3\xA4r. Menade du minne?\r\n" + menu_shown},
+          {"4\r", "4\r\n"}});
+  EXPECT_TRUE(testing::exited_with(t.ended(), 0));
+  EXPECT_EQ(t.screen, screen);
+}
+
 }  // namespace
 }  // namespace samtal
