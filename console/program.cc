@@ -394,6 +394,9 @@ int run_program(console& c, const std::string& memory_name) {
     stop_noting_conversation_signals(actions);
   }
   flush_output(c.out);
+  for (const known_file& known : names.files) {
+    if (known.mark >= 0) current_disk().close(known.mark);
+  }
   return status;
 }
 

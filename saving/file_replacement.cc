@@ -147,8 +147,9 @@ void keep_temporary(file_replacement& file) {
 }
 
 // Begins a replacement with `open`, which opens the folder and makes what
-// the new contents are written to; on failure nothing is left of it. Whatever
-// is created is listed for removal before an ending signal can come.
+// the new contents are written to; on failure nothing is left of it, and
+// errno tells why. Whatever is created is listed for removal before an
+// ending signal can come.
 template <class Open>
 bool begin_with(file_replacement& file, Open open) {
   file = file_replacement();
@@ -159,7 +160,9 @@ bool begin_with(file_replacement& file, Open open) {
     opened = open();
   } catch (const std::bad_alloc&) {
     // Out of memory for a name: the replacement cannot begin.
+    errno = ENOMEM;
   }
+  const int error = errno;  // why it could not begin, kept through the cleanup
   if (!opened) {
     if (file.folder >= 0) {
       abandon_replacement(file);
@@ -168,6 +171,7 @@ bool begin_with(file_replacement& file, Open open) {
     }
   }
   release_ending_signals();
+  if (!opened) errno = error;
   return opened;
 }
 
@@ -261,10 +265,14 @@ bool finish_new_file(file_replacement& file, const std::string& ending,
 }
 
 void abandon_replacement(file_replacement& file) {
+  const int error = errno;  // why the replacement is abandoned, for the caller
   const disk& d = current_disk();
   if (file.fd >= 0) d.close(file.fd);
   file.fd = -1;
-  if (file.folder < 0) return;
+  if (file.folder < 0) {
+    errno = error;
+    return;
+  }
   if (!file.temporary.empty()) {
     d.unlink_at(file.folder, file.temporary.c_str());
     keep_on_signal(file.temporary_entry);
@@ -278,6 +286,7 @@ void abandon_replacement(file_replacement& file) {
     file.backup.clear();
   }
   end_replacement(file);
+  errno = error;
 }
 
 }  // namespace samtal

@@ -102,7 +102,7 @@ bool finish_new_file(file_replacement& file, const std::string& ending,
                      const std::string& suffix, std::string& name);
 
 // Drops the new contents and removes the temporary names; does nothing once
-// the replacement has finished or been abandoned.
+// the replacement has finished or been abandoned. errno is as it was.
 void abandon_replacement(file_replacement& file);
 
 }  // namespace samtal

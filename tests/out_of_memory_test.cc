@@ -56,6 +56,10 @@ TEST(out_of_memory, each_allocation_of_a_save_that_fails_fails_the_save) {
   const std::string loaded =
       menu + load_prompt + reading + menu + load_prompt + reading + menu + save_prompt;
   const std::string talked = menu + prompt + no_reply + ">hej" + prompt + save_prompt;
+  const std::string no_memory = "samtal: minne.bin: minnet r\xE4" "cker inte\n";
+  const std::string loaded_twice =
+      "samtal: \"lang.bin\" var redan inl\xE4st: varje mening i den finns nu tv\xE5 g\xE5nger. "
+      "samtal-minne f\xF6rena sl\xE5r ihop minnen utan dubbletter.\n";
   const struct {
     const char* what;
     std::string program;
@@ -69,16 +73,17 @@ TEST(out_of_memory, each_allocation_of_a_save_that_fails_fails_the_save) {
       {"a save from the menu", SAMTAL_PROGRAM, {}, "1 lang\n1 lang\n3 minne\n4\n",
        {loaded + not_saved + menu, loaded + failed + menu},
        loaded + saved(100) + menu,
-       {""}, 0},
+       {loaded_twice + no_memory}, 0},
       {"the save after a conversation", SAMTAL_PROGRAM, {}, "2\nhej\navsluta\nminne\n",
        {talked + not_saved + save_prompt + goodbye,
         talked + failed + save_prompt + goodbye},
        talked + saved(1) + goodbye,
-       {""}, 0},
+       {no_memory}, 0},
       {"samtal-minne bygg", SAMTAL_MINNE_PROGRAM, {"bygg", "lang.txt", "minne.bin"}, "",
        {""}, "",
-       {"samtal-minne: kan inte spara minne.bin\n",
-        "samtal-minne: kan inte spara minne.bin; filen \xE4r som f\xF6rut\n"},
+       {"samtal-minne: kan inte spara minne.bin: minnet r\xE4" "cker inte\n",
+        "samtal-minne: kan inte spara minne.bin: minnet r\xE4" "cker inte; filen \xE4r som "
+        "f\xF6rut\n"},
        2},
   };
   for (const auto& c : cases) {
