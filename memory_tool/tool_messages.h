@@ -18,6 +18,8 @@ namespace samtal {
 // not read back unchanged); 2 is every failure.
 inline constexpr int status_ok = 0;
 inline constexpr int status_changed = 1;
+// svar, sök and glöm: the place or the sentence asked for is not there.
+inline constexpr int status_not_found = 1;
 inline constexpr int status_failed = 2;
 
 inline constexpr const char tool_name[] = "samtal-minne";
@@ -49,6 +51,11 @@ int write_output(std::string_view bytes);
 // The text `text_name` refused at its line `line` for `reason` (ISO
 // 8859-1); nothing was written. status_failed.
 int refused(const std::string& text_name, std::uint64_t line, const std::string& reason);
+
+// The JSON document `text_name` refused at its line `line`, column
+// `column`, for `reason` (ISO 8859-1); nothing was written. status_failed.
+int refused_at(const std::string& text_name, std::uint64_t line, std::uint64_t column,
+               const std::string& reason);
 
 // True when the tree was written to `name`; false, told, when not.
 bool written_whole(const std::string& name, const memory_file_written& written);

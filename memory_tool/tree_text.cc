@@ -5,9 +5,8 @@
 #include <cstring>
 #include <vector>
 
-#include "store/node_count.h"
+#include "memory_tool/shown_sentences.h"
 #include "store/sentence.h"
-#include "store/sentence_walk.h"
 #include "text/control_escape.h"
 #include "text/latin1.h"
 
@@ -23,45 +22,11 @@ std::string hex_byte(unsigned char byte) {
 }
 constexpr unsigned char comment_mark = '#';
 
-void note(text_gap& gap, std::uint64_t line) {
-  if (gap.count++ == 0) gap.first_line = line;
-}
-
 // A control byte that may not stand raw in the text: the ones that would
 // break or blur its lines. The C1 controls (0x80-0x9F) are written escaped
 // but read raw as well.
 bool refused_raw(unsigned char byte) { return byte < 0x20 || byte == 0x7F; }
 
-// The program cuts a line in chunks of four characters, the last holding one
-// to four.
-bool cut_as_filed(const node* first) {
-  for (const node* c = first; c != nullptr; c = node_at(c->next)) {
-    const std::size_t size = chunk_text(*c).size();
-    if (c->next ? size != chunk_size : (size == 0 || size > chunk_size)) {
-      return false;
-    }
-  }
-  return true;
-}
-
-bool holds_hidden_bytes(const node& n) {
-  const std::size_t size = chunk_text(n).size();
-  for (std::size_t i = size; i < node_text_size; ++i) {
-    if (n.text[i] != '\0') return true;
-  }
-  return false;
-}
-
-// Nodes that hang from the sentence at `first` other than by its first
-// chunk's sibling: its chunks, its replies and the unused links' subtrees.
-std::uint64_t nodes_of_sentence(const node* first) {
-  std::uint64_t count = 0;
-  for (const node* c = first; c != nullptr; c = node_at(c->next)) {
-    count += 1 + count_nodes(c->reply);
-    if (c != first) count += count_nodes(c->sibling);
-  }
-  return count;
-}
 
 int hex_value(char c) {
   if (c >= '0' && c <= '9') return c - '0';
@@ -157,36 +122,14 @@ void escape_sentence(std::string_view text, std::string& out) {
 }
 
 void write_tree_text(node_ref first, text_output& out, text_gaps& gaps) {
-  std::uint64_t line = 0;  // lines written so far
-  std::string text;
-  sentence_walk walk;
-  start_sentences(walk, first);
+  shown_sentences shown;
+  start_shown(shown, first);
   sentence_ref s;
-  while (!out.failed && next_sentence(walk, s)) {
-    gather_sentence_text(s.first, text);
-    if (text.empty()) {
-      note(gaps.empty_sentences, line + 1);
-      gaps.nodes_left_out += nodes_of_sentence(s.first);
-      skip_replies(walk, s);
-      continue;
-    }
-    ++line;
+  while (!out.failed && next_shown(shown, gaps, s)) {
     out.text.append(indent_per_level * s.depth, ' ');
-    escape_sentence(text, out.text);
+    escape_sentence(shown.text, out.text);
     out.text += '\n';
     hand_on_when_full(out);
-    if (!cut_as_filed(s.first)) note(gaps.rechunked, line);
-    for (const node* c = s.first; c != nullptr; c = node_at(c->next)) {
-      if (holds_hidden_bytes(*c)) note(gaps.hidden_bytes, line);
-      if (c != s.first && c->sibling) {
-        note(gaps.later_siblings, line);
-        gaps.nodes_left_out += count_nodes(c->sibling);
-      }
-      if (c != s.last && c->reply) {
-        note(gaps.earlier_replies, line);
-        gaps.nodes_left_out += count_nodes(c->reply);
-      }
-    }
   }
 }
 
