@@ -13,8 +13,8 @@ namespace samtal {
 int draw_command(const tool_call& call) {
   if (const int status = operands_wanted(call, 1, "en fil"); status >= 0) return status;
   const std::string& name = call.operands[0];
-  loaded_file file;
-  if (!load_file(name, file)) return cannot_read_memory(name);
+  link memory = no_node;
+  if (!load_tree(name, &memory)) return cannot_read_memory(name);
   const bool latin1 = call.has("--latin1");
   // The name labels the graph in the graph's own encoding.
   std::string title;
@@ -28,15 +28,19 @@ int draw_command(const tool_call& call) {
   const bool limited = call.has_count("--djup") || call.has_count("--max");
   if (call.has_count("--djup")) options.deepest_reply = call.counts.at("--djup");
   if (call.has_count("--max")) options.most_sentences = call.counts.at("--max");
-  if (!limited) options.most_sentences = sentences_drawn_unasked;
+  // Unasked, the graph shows the first sentences and does not count the
+  // rest, so that a large memory is drawn in about the time of its load.
+  if (!limited) {
+    options.most_sentences = sentences_drawn_unasked;
+    options.count_all = false;
+  }
   text_output graph;
   graph.fd = 1;
-  const dot_drawn drawn = write_dot(file.first, title, options, graph);
+  const dot_drawn drawn = write_dot(memory, title, options, graph);
   if (!finish_output(graph)) return cannot_write_output();
-  if (!limited && drawn.shown < drawn.total) {
-    say(in_locale("grafen visar de f\xF6rsta " + std::to_string(drawn.shown) + " av " +
-                  std::to_string(drawn.total) +
-                  " meningarna; visa fler med --max N eller f\xE4rre "
+  if (!limited && drawn.more) {
+    say(in_locale("grafen visar de f\xF6rsta " + std::to_string(drawn.shown) +
+                  " meningarna, inte alla; visa fler med --max N eller f\xE4rre "
                   "svarsniv\xE5" "er med --djup N"));
   }
   return status_ok;
