@@ -1,5 +1,6 @@
 #include "memory_tool/dialogue_place.h"
 
+#include "memory_tool/tree_count.h"
 #include "store/sentence.h"
 #include "store/sentence_walk.h"
 
@@ -34,7 +35,7 @@ std::vector<sentence_learnt> sentences_learnt(node_ref list) {
   for (const node* s = node_at(list); s != nullptr; s = node_at(s->sibling)) {
     const node* last = s;
     while (last->next != no_node) last = node_at(last->next);
-    learnt.push_back({s, count_tree_sentences(last->reply)});
+    learnt.push_back({s, count_sentences_in_parts(last->reply)});
   }
   return learnt;
 }

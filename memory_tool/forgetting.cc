@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "memory_tool/tree_count.h"
 #include "store/chunk.h"
 #include "store/list_index.h"
 #include "store/node_count.h"
@@ -18,7 +19,7 @@ void unlink_sentence(link* at, forgotten& gone) {
   const node* last = first;
   while (last->next != no_node) last = node_at(last->next);
   ++gone.places;
-  gone.sentences += 1 + count_tree_sentences(last->reply);
+  gone.sentences += 1 + count_sentences_in_parts(last->reply);
   gone.nodes += 1 + count_nodes(first->next) + count_nodes(first->reply);
   *at = first->sibling;
 }

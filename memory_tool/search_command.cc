@@ -5,19 +5,11 @@
 #include "memory_file/loaded_file.h"
 #include "memory_tool/counted.h"
 #include "memory_tool/sentence_search.h"
-#include "memory_tool/shell_quote.h"
 #include "memory_tool/tool_call.h"
 #include "memory_tool/tool_messages.h"
-#include "posix/file_io.h"
 #include "text/locale_encoding.h"
 
 namespace samtal {
-
-namespace {
-
-constexpr std::size_t block_size = std::size_t{64} << 10;
-
-}  // namespace
 
 int search_command(const tool_call& call) {
   if (const int status = operands_wanted(call, 2, "en fil och en text"); status >= 0) {
@@ -29,27 +21,16 @@ int search_command(const tool_call& call) {
   search_query query;
   query.text = latin1_of_locale_text(call.operands[1]);
   query.whole = call.has("--exakt");
-  const bool utf8 = locale_is_utf8();
-
-  sentence_search search;
-  start_search(search, &memory, query);
-  std::uint64_t found = 0;
-  std::string lines;
-  for (std::vector<std::string> path; next_match(search, path); ++found) {
-    lines += path_line(path, utf8);
-    lines += '\n';
-    if (lines.size() >= block_size) {
-      if (!write_all(1, lines)) return cannot_write_output();
-      lines.clear();
-    }
-  }
-  if (!write_all(1, lines)) return cannot_write_output();
-  if (search.hidden != 0) {
-    say(in_locale(counted(search.hidden, "st\xE4lle", "st\xE4llen") +
+  text_output out;
+  out.fd = 1;
+  const search_found found = write_matches(&memory, query, locale_is_utf8(), out);
+  if (out.failed) return cannot_write_output();
+  if (found.hidden != 0) {
+    say(in_locale(counted(found.hidden, "st\xE4lle", "st\xE4llen") +
                   " till ligger under en mening som en lika mening f\xF6re den i samma lista "
                   "skymmer; ingen v\xE4g n\xE5r dit (f\xF6rena sl\xE5r ihop lika meningar)"));
   }
-  return found != 0 ? status_ok : status_not_found;
+  return found.places != 0 ? status_ok : status_not_found;
 }
 
 }  // namespace samtal

@@ -1,5 +1,9 @@
 #include "memory_tool/sentence_search.h"
 
+#include <mutex>
+
+#include "memory_tool/ordered_parts.h"
+#include "memory_tool/shell_quote.h"
 #include "store/chunk.h"
 #include "store/sentence.h"
 #include "text/latin1_case.h"
@@ -9,8 +13,11 @@ namespace samtal {
 namespace {
 
 // Sentences before the one at hand that are compared with it one by one;
-// beyond them the list's lookup index finds the earliest equal one.
+// beyond them the list's lookup index finds the earliest equal one. The
+// indexes are one cache for the whole store, so parts searched side by
+// side use them one at a time.
 constexpr std::size_t compared_one_by_one = 64;
+std::mutex index_in_use;
 
 node_ref ref_of(const node* n) { return static_cast<node_ref>(n - node_arena); }
 
@@ -29,6 +36,7 @@ bool is_earliest(sentence_search& search, std::size_t depth) {
   std::size_t before = 0;
   for (link* l = list; *l != wanted; l = &node_at(*l)->sibling) {
     if (++before > compared_one_by_one) {
+      std::lock_guard<std::mutex> held(index_in_use);
       link* found = find_sentence(list, text);
       return found != nullptr && *found == last_chunk(search.firsts[depth]);
     }
@@ -45,9 +53,40 @@ bool reached(sentence_search& search, std::size_t depth) {
   return true;
 }
 
-}  // namespace
+void make_room(sentence_search& search, std::size_t depth) {
+  if (search.texts.size() > depth) return;
+  search.firsts.resize(depth + 1);
+  search.texts.resize(depth + 1);
+  search.reached.resize(depth + 1, -1);
+}
 
-void start_search(sentence_search& search, link* root, const search_query& query) {
+// Takes the sentence at `first` as the one at `depth`; true when it is a
+// match that a path reaches, with `path` set to its path.
+bool take(sentence_search& search, const node* first, std::size_t depth,
+          std::vector<std::string>& path) {
+  make_room(search, depth);
+  search.firsts[depth] = first;
+  search.reached[depth] = -1;
+  std::string& text = search.texts[depth];
+  gather_sentence_text(first, text);
+  bool matches = false;
+  if (search.query.whole) {
+    matches = text == search.wanted;
+  } else {
+    search.compared.clear();
+    append_small_letters(text, search.compared);
+    matches = search.compared.find(search.wanted) != std::string::npos;
+  }
+  if (!matches) return false;
+  if (!reached(search, depth)) {
+    ++search.hidden;
+    return false;
+  }
+  path.assign(search.texts.begin(), search.texts.begin() + static_cast<std::ptrdiff_t>(depth) + 1);
+  return true;
+}
+
+void set_query(sentence_search& search, link* root, const search_query& query) {
   search.root = root;
   search.query = query;
   search.wanted.clear();
@@ -60,38 +99,104 @@ void start_search(sentence_search& search, link* root, const search_query& query
   search.texts.clear();
   search.reached.clear();
   search.hidden = 0;
-  start_sentences(search.walk, *root);
+  search.alone = nullptr;
+  search.above = 0;
+}
+
+}  // namespace
+
+void start_search(sentence_search& search, link* root, const search_query& query) {
+  set_query(search, root, query);
+  start_run(search.walk, {step_kind::run, 0, *root, to_list_end});
+}
+
+void start_search(sentence_search& search, link* root, const search_query& query,
+                  const std::vector<node_ref>& path_above, const tree_step& run,
+                  node_ref alone) {
+  set_query(search, root, query);
+  search.above = static_cast<std::uint32_t>(path_above.size());
+  make_room(search, path_above.size());
+  for (std::size_t d = 0; d < path_above.size(); ++d) {
+    search.firsts[d] = node_at(path_above[d]);
+    gather_sentence_text(search.firsts[d], search.texts[d]);
+  }
+  if (alone != no_node) {
+    search.alone = node_at(alone);
+    search.walk = run_walk();
+  } else {
+    start_run(search.walk, run);
+  }
 }
 
 bool next_match(sentence_search& search, std::vector<std::string>& path) {
-  for (sentence_ref s; next_sentence(search.walk, s);) {
-    const std::size_t depth = s.depth;
-    if (search.texts.size() <= depth) {
-      search.firsts.resize(depth + 1);
-      search.texts.resize(depth + 1);
-      search.reached.resize(depth + 1);
-    }
-    search.firsts[depth] = s.first;
-    search.reached[depth] = -1;
-    std::string& text = search.texts[depth];
-    gather_sentence_text(s.first, text);
-    bool matches = false;
-    if (search.query.whole) {
-      matches = text == search.wanted;
-    } else {
-      search.compared.clear();
-      append_small_letters(text, search.compared);
-      matches = search.compared.find(search.wanted) != std::string::npos;
-    }
-    if (!matches) continue;
-    if (!reached(search, depth)) {
-      ++search.hidden;
-      continue;
-    }
-    path.assign(search.texts.begin(), search.texts.begin() + static_cast<std::ptrdiff_t>(depth) + 1);
-    return true;
+  if (search.alone != nullptr) {
+    const node* alone = search.alone;
+    search.alone = nullptr;
+    return take(search, alone, search.above, path);
+  }
+  for (sentence_ref s; next_in_run(search.walk, s);) {
+    if (take(search, s.first, search.above + s.depth, path)) return true;
   }
   return false;
+}
+
+namespace {
+
+struct search_in_parts {
+  link* root = nullptr;
+  const search_query* query = nullptr;
+  bool utf8 = false;
+  const std::vector<tree_step>* steps = nullptr;
+  std::vector<std::vector<node_ref>> above;  // each step's entered sentences
+  std::vector<search_found> found_in;
+  search_found found;
+
+  void plan_paths() {
+    std::vector<node_ref> entered;
+    above.resize(steps->size());
+    for (std::size_t i = 0; i < steps->size(); ++i) {
+      const tree_step& step = (*steps)[i];
+      if (step.kind == step_kind::leave) entered.pop_back();
+      above[i] = entered;
+      if (step.kind == step_kind::enter) entered.push_back(step.first);
+    }
+  }
+
+  void work(std::size_t part, part_flow& flow) {
+    const tree_step& step = (*steps)[part];
+    if (step.kind == step_kind::leave) return;
+    sentence_search search;
+    start_search(search, root, *query, above[part], step,
+                 step.kind == step_kind::enter ? step.first : no_node);
+    search_found& here = found_in[part];
+    for (std::vector<std::string> path; next_match(search, path); ++here.places) {
+      flow.text += path_line(path, utf8);
+      flow.text += '\n';
+      if (!hand_on_made(flow)) break;
+    }
+    here.hidden = search.hidden;
+  }
+
+  void done(std::size_t part) {
+    found.places += found_in[part].places;
+    found.hidden += found_in[part].hidden;
+  }
+};
+
+}  // namespace
+
+search_found write_matches(link* root, const search_query& query, bool utf8, text_output& out) {
+  const std::vector<tree_step> steps = plan_tree(*root, parts_to_cut());
+  search_in_parts job;
+  job.root = root;
+  job.query = &query;
+  job.utf8 = utf8;
+  job.steps = &steps;
+  job.found_in.resize(steps.size());
+  job.plan_paths();
+  work_in_order(job, steps.size(), out);
+  finish_output(out);
+  return job.found;
 }
 
 }  // namespace samtal

@@ -17,6 +17,8 @@
 #include <string>
 #include <vector>
 
+#include "memory_tool/text_output.h"
+#include "memory_tool/tree_plan.h"
 #include "store/node.h"
 #include "store/sentence_walk.h"
 
@@ -31,7 +33,9 @@ struct sentence_search {
   link* root = nullptr;
   search_query query;
   std::string wanted;  // the text looked for, its letters small unless whole
-  sentence_walk walk;
+  run_walk walk;
+  std::uint32_t above = 0;  // levels above the walk's sentences
+  const node* alone = nullptr;  // the one sentence searched, if not a walk
   // By depth, for the sentence at hand and the ones above it: their first
   // chunks, their texts, and whether a path reaches each (-1: not yet
   // known, 0: an equal sentence before it in its list hides it, 1: it is
@@ -43,11 +47,29 @@ struct sentence_search {
   std::uint64_t hidden = 0;  // matches no path reaches
 };
 
+// A search of the whole tree whose top-level list has the head link `root`.
 void start_search(sentence_search& search, link* root, const search_query& query);
+
+// A search of the run `run`, or with `alone` of the one sentence `alone`
+// (its first chunk) without what lies below it, under the sentences
+// `path_above` (first chunks, from the opening down).
+void start_search(sentence_search& search, link* root, const search_query& query,
+                  const std::vector<node_ref>& path_above, const tree_step& run,
+                  node_ref alone = no_node);
 
 // Sets `path` to the path of the next match that a path reaches; false when
 // there is none left.
 bool next_match(sentence_search& search, std::vector<std::string>& path);
+
+struct search_found {
+  std::uint64_t places = 0;  // paths written
+  std::uint64_t hidden = 0;  // matches no path reaches
+};
+
+// Writes the path of every match of the tree at `root`, in text order, one
+// a line as shell words (shell_quote.h) in UTF-8 when `utf8`, to `out`,
+// searching parts of the tree side by side (ordered_parts.h).
+search_found write_matches(link* root, const search_query& query, bool utf8, text_output& out);
 
 }  // namespace samtal
 

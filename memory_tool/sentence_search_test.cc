@@ -81,5 +81,29 @@ TEST(sentence_search, a_long_list_hides_later_equal_sentences) {
   EXPECT_EQ(found(&root, {"m99", true}), "'m99'\ndolda 1");
 }
 
+// Searched in parts side by side, a tree gives the matches one search of
+// the whole gives, in the same order: a long list with equal sentences far
+// apart, and replies three levels down under many of its sentences.
+TEST(sentence_search, parts_side_by_side_find_what_one_search_finds) {
+  std::string memory;
+  for (int i = 0; i < 1500; ++i) {
+    memory += "m" + std::to_string(i % 700) + "\n";
+    if (i % 3 == 0) memory += "  svar " + std::to_string(i) + "\n    mer\n      m\xE4nga\n";
+  }
+  link root = no_node;
+  text_error error;
+  ASSERT_TRUE(read_tree_text(memory, &root, error));
+  for (const search_query& query : {search_query{"m1", false}, search_query{"mer", true},
+                                    search_query{"M\xC4", false}}) {
+    const std::string one = found(&root, query);
+    text_output out;
+    out.kept = true;
+    const search_found parts = write_matches(&root, query, false, out);
+    EXPECT_EQ(out.text + "dolda " + std::to_string(parts.hidden), one) << query.text;
+    EXPECT_NE(parts.places, 0u);
+    EXPECT_NE(parts.hidden, 0u);
+  }
+}
+
 }  // namespace
 }  // namespace samtal

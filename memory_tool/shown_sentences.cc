@@ -45,35 +45,61 @@ std::uint64_t nodes_of_sentence(const node* first) {
 }  // namespace
 
 void start_shown(shown_sentences& shown, node_ref first) {
-  start_sentences(shown.walk, first);
+  start_shown(shown, tree_step{step_kind::run, 0, first, to_list_end});
+}
+
+void start_shown(shown_sentences& shown, const tree_step& run) {
+  start_run(shown.walk, run);
   shown.line = 0;
 }
 
 bool next_shown(shown_sentences& shown, text_gaps& gaps, sentence_ref& s) {
-  while (next_sentence(shown.walk, s)) {
+  while (next_in_run(shown.walk, s)) {
     gather_sentence_text(s.first, shown.text);
     if (shown.text.empty()) {
       note(gaps.empty_sentences, shown.line + 1);
       gaps.nodes_left_out += nodes_of_sentence(s.first);
-      skip_replies(shown.walk, s);
+      skip_replies(shown.walk.walk, s);
       continue;
     }
-    const std::uint64_t line = ++shown.line;
-    if (!cut_as_filed(s.first)) note(gaps.rechunked, line);
-    for (const node* c = s.first; c != nullptr; c = node_at(c->next)) {
-      if (holds_hidden_bytes(*c)) note(gaps.hidden_bytes, line);
-      if (c != s.first && c->sibling) {
-        note(gaps.later_siblings, line);
-        gaps.nodes_left_out += count_nodes(c->sibling);
-      }
-      if (c != s.last && c->reply) {
-        note(gaps.earlier_replies, line);
-        gaps.nodes_left_out += count_nodes(c->reply);
-      }
-    }
+    note_gaps(s, ++shown.line, gaps);
     return true;
   }
   return false;
+}
+
+void note_gaps(const sentence_ref& s, std::uint64_t line, text_gaps& gaps) {
+  if (!cut_as_filed(s.first)) note(gaps.rechunked, line);
+  for (const node* c = s.first; c != nullptr; c = node_at(c->next)) {
+    if (holds_hidden_bytes(*c)) note(gaps.hidden_bytes, line);
+    if (c != s.first && c->sibling) {
+      note(gaps.later_siblings, line);
+      gaps.nodes_left_out += count_nodes(c->sibling);
+    }
+    if (c != s.last && c->reply) {
+      note(gaps.earlier_replies, line);
+      gaps.nodes_left_out += count_nodes(c->reply);
+    }
+  }
+}
+
+namespace {
+
+void add_gap(const text_gap& part, std::uint64_t lines_before, text_gap& gap) {
+  if (part.count == 0) return;
+  if (gap.count == 0) gap.first_line = lines_before + part.first_line;
+  gap.count += part.count;
+}
+
+}  // namespace
+
+void add_gaps(const text_gaps& part, std::uint64_t lines_before, text_gaps& gaps) {
+  add_gap(part.rechunked, lines_before, gaps.rechunked);
+  add_gap(part.hidden_bytes, lines_before, gaps.hidden_bytes);
+  add_gap(part.empty_sentences, lines_before, gaps.empty_sentences);
+  add_gap(part.later_siblings, lines_before, gaps.later_siblings);
+  add_gap(part.earlier_replies, lines_before, gaps.earlier_replies);
+  gaps.nodes_left_out += part.nodes_left_out;
 }
 
 }  // namespace samtal

@@ -9,23 +9,35 @@
 #include <cstdint>
 #include <string>
 
+#include "memory_tool/tree_plan.h"
 #include "memory_tool/tree_text.h"
 #include "store/sentence_walk.h"
 
 namespace samtal {
 
 struct shown_sentences {
-  sentence_walk walk;
+  run_walk walk;
   std::uint64_t line = 0;  // sentences shown so far: the line of the last
   std::string text;        // the text of the last, ISO 8859-1
 };
 
+// The sentences of the tree at `first`, or of the run `run` (its depths
+// counted from the run's list).
 void start_shown(shown_sentences& shown, node_ref first);
+void start_shown(shown_sentences& shown, const tree_step& run);
 
 // The next sentence with text, in `sentence`, its text in shown.text; what
 // the text cannot carry of it, and of the sentences without text before
 // it, counted in `gaps`. False at the end.
 bool next_shown(shown_sentences& shown, text_gaps& gaps, sentence_ref& sentence);
+
+// Counts in `gaps` what a text cannot carry of the sentence `sentence`,
+// which has text and is shown at line `line`.
+void note_gaps(const sentence_ref& sentence, std::uint64_t line, text_gaps& gaps);
+
+// Adds the gaps `part` of a part of a text whose lines follow `lines_before`
+// lines, to `gaps`.
+void add_gaps(const text_gaps& part, std::uint64_t lines_before, text_gaps& gaps);
 
 }  // namespace samtal
 

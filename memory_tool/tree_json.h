@@ -45,9 +45,10 @@ namespace samtal {
 // above; its bytes 0xA0-0xFF stay ISO 8859-1.
 void escape_json(std::string_view text, std::string& out);
 
-// Writes the document of the tree at `first` to `out`, which must hand it
-// on as UTF-8; `gaps` counts what it could not carry. Stops early once a
-// write to the output has failed.
+// Writes the document of the tree at `first` to `out` and hands it all on,
+// in UTF-8 (as ISO 8859-1 where `out` keeps its text); `gaps` counts what
+// it could not carry. The document is made in parts side by side
+// (ordered_parts.h). Stops early once a write to the output has failed.
 void write_tree_json(node_ref first, text_output& out, text_gaps& gaps);
 
 // Where a document is read from: the bytes `bytes`, or, when `fd` is not

@@ -5,7 +5,10 @@
 #include <cstring>
 #include <vector>
 
+#include "memory_tool/ordered_parts.h"
 #include "memory_tool/shown_sentences.h"
+#include "memory_tool/tree_plan.h"
+#include "store/sentence_walk.h"
 #include "store/sentence.h"
 #include "text/control_escape.h"
 #include "text/latin1.h"
@@ -121,16 +124,78 @@ void escape_sentence(std::string_view text, std::string& out) {
   }
 }
 
-void write_tree_text(node_ref first, text_output& out, text_gaps& gaps) {
-  shown_sentences shown;
-  start_shown(shown, first);
-  sentence_ref s;
-  while (!out.failed && next_shown(shown, gaps, s)) {
-    out.text.append(indent_per_level * s.depth, ' ');
-    escape_sentence(shown.text, out.text);
-    out.text += '\n';
-    hand_on_when_full(out);
+namespace {
+
+// The text written in parts side by side (tree_plan.h, ordered_parts.h),
+// each part's lines numbered from 1 and in the output's encoding.
+struct text_in_parts {
+  const std::vector<tree_step>* steps = nullptr;
+  bool utf8 = false;
+  struct part_found {
+    text_gaps gaps;
+    std::uint64_t lines = 0;
+  };
+  std::vector<part_found> found;
+  std::uint64_t lines = 0;  // of the parts done so far
+  text_gaps* gaps = nullptr;
+
+  void line(std::uint32_t depth, const std::string& text, std::string& made,
+            std::string& out) const {
+    made.assign(indent_per_level * depth, ' ');
+    escape_sentence(text, made);
+    made += '\n';
+    if (utf8) {
+      append_utf8_of_latin1(made, out);
+    } else {
+      out += made;
+    }
   }
+
+  void work(std::size_t part, part_flow& flow) {
+    const tree_step& step = (*steps)[part];
+    part_found& here = found[part];
+    std::string made;
+    if (step.kind == step_kind::enter) {
+      const sentence_ref s = entered_sentence(step);
+      std::string text;
+      gather_sentence_text(s.first, text);
+      note_gaps(s, here.lines = 1, here.gaps);
+      line(step.depth, text, made, flow.text);
+      hand_on_made(flow);
+    } else if (step.kind == step_kind::run) {
+      shown_sentences shown;
+      start_shown(shown, step);
+      sentence_ref s;
+      while (next_shown(shown, here.gaps, s)) {
+        line(step.depth + s.depth, shown.text, made, flow.text);
+        if (!hand_on_made(flow)) break;
+      }
+      here.lines = shown.line;
+    }
+  }
+
+  void done(std::size_t part) {
+    add_gaps(found[part].gaps, lines, *gaps);
+    lines += found[part].lines;
+  }
+};
+
+}  // namespace
+
+void write_tree_text(node_ref first, text_output& out, text_gaps& gaps) {
+  const std::vector<tree_step> steps = plan_tree(first, parts_to_cut());
+  text_in_parts job;
+  job.steps = &steps;
+  job.found.resize(steps.size());
+  job.gaps = &gaps;
+  // The parts make the output's bytes themselves, side by side; kept text
+  // stays ISO 8859-1.
+  job.utf8 = out.utf8 && !out.kept;
+  const bool utf8 = out.utf8;
+  out.utf8 = false;
+  work_in_order(job, steps.size(), out);
+  finish_output(out);
+  out.utf8 = utf8;
 }
 
 bool latin1_of_utf8_text(std::string_view utf8, std::string& latin1,

@@ -58,8 +58,10 @@ bool any_gap(const text_gaps& gaps);
 // Appends `text` escaped as above.
 void escape_sentence(std::string_view text, std::string& out);
 
-// Writes the text of the tree at `first` to `out`; `gaps` counts what it
-// could not carry. Stops early once a write to the output has failed.
+// Writes the text of the tree at `first` to `out` and hands it all on;
+// `gaps` counts what it could not carry. The text is made in parts side by
+// side (ordered_parts.h). Stops early once a write to the output has
+// failed.
 void write_tree_text(node_ref first, text_output& out, text_gaps& gaps);
 
 struct text_error {
