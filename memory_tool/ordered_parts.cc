@@ -18,11 +18,11 @@ namespace {
 constexpr unsigned most_threads = 4;
 
 // A part's output is handed on in blocks of this much, and kept up to
-// `most_kept` while it waits for its turn; parts are taken up to `ahead`
-// beyond the first not yet handed on.
+// `most_kept` while it waits for its turn; no part is taken while the parts
+// keep more than `most_kept_in_all`.
 constexpr std::size_t block = std::size_t{64} << 10;
 constexpr std::size_t most_kept = std::size_t{4} << 20;
-constexpr std::size_t ahead = 16;
+constexpr std::size_t most_kept_in_all = 8 * most_kept;
 
 unsigned threads_to_use() { return std::clamp(processors_to_run_on(), 1u, most_threads); }
 
@@ -40,6 +40,7 @@ struct ordered_state {
   std::size_t taken = 0;               // parts taken by a thread
   std::atomic<std::size_t> first{0};   // the first part not yet handed on whole
   std::atomic<bool> stopped{false};    // the output failed or memory ran out
+  std::atomic<std::size_t> kept{0};    // output of parts waiting for their turn
   bool out_of_memory = false;
 };
 
@@ -53,6 +54,16 @@ void hand_on_all(ordered_state& state, part_flow& flow) {
   flow.text.clear();
   hand_on_when_full(out);
   if (out.failed) state.stopped = true;
+  if (flow.kept != 0) {
+    state.kept -= flow.kept;
+    flow.kept = 0;
+  }
+}
+
+// Counts what a part that is not first keeps.
+void count_kept(ordered_state& state, part_flow& flow) {
+  state.kept += flow.text.size() - flow.kept;
+  flow.kept = flow.text.size();
 }
 
 // With the lock held: hands on every part that is done, in order, from the
@@ -75,7 +86,7 @@ void work_parts(ordered_state& state) {
       std::unique_lock<std::mutex> held(state.lock);
       state.turn.wait(held, [&] {
         return state.taken == state.parts || state.stopped ||
-               state.taken < state.first + ahead;
+               state.kept < most_kept_in_all;
       });
       if (state.taken == state.parts || state.stopped) return;
       part = state.taken++;
@@ -91,7 +102,11 @@ void work_parts(ordered_state& state) {
     }
     std::lock_guard<std::mutex> held(state.lock);
     state.finished[part] = true;
-    if (state.first == part) hand_on_done(state);
+    if (state.first == part) {
+      hand_on_done(state);
+    } else {
+      count_kept(state, state.flows[part]);
+    }
   }
 }
 
@@ -102,14 +117,23 @@ void work_beside(void* state) { work_parts(*static_cast<ordered_state*>(state));
 bool hand_on_made(part_flow& flow) {
   ordered_state& state = *flow.state;
   if (state.stopped) return false;
-  if (flow.text.size() < block) return true;
   if (state.first != flow.part) {
-    if (flow.text.size() < most_kept) return true;
+    // Counted a block at a time.
+    if (flow.text.size() - flow.kept < block) return true;
     std::unique_lock<std::mutex> held(state.lock);
+    count_kept(state, flow);
+    if (flow.text.size() < most_kept) return true;
     state.turn.wait(held, [&] { return state.first == flow.part || state.stopped; });
     if (state.stopped) return false;
+  } else if (flow.text.size() < block) {
+    return true;
   }
+  const bool counted = flow.kept != 0;
   hand_on_all(state, flow);
+  if (counted) {
+    std::lock_guard<std::mutex> held(state.lock);
+    state.turn.notify_all();
+  }
   return !state.stopped;
 }
 

@@ -3,9 +3,9 @@
 // it is what doing them one after the other gives. Parts are taken in
 // order; a part's output is handed on as it is made while every part
 // before it has been handed on whole, and kept until then otherwise, up to
-// a bound, past which its thread waits for its turn. Only a few parts
-// beyond the first not yet handed on are taken, so the output kept is
-// bounded too.
+// a bound, past which its thread waits for its turn. No part is taken
+// while the parts waiting for their turn keep more than a few of those
+// bounds, so the output kept is bounded too.
 #ifndef SAMTAL_MEMORY_TOOL_ORDERED_PARTS_H
 #define SAMTAL_MEMORY_TOOL_ORDERED_PARTS_H
 
@@ -24,6 +24,7 @@ struct part_flow {
   std::string text;
   ordered_state* state = nullptr;
   std::size_t part = 0;
+  std::size_t kept = 0;  // of the text, counted as kept waiting for its turn
 };
 
 // To be called as a part makes its output: hands it on, or waits its turn

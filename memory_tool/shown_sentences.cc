@@ -42,6 +42,24 @@ std::uint64_t nodes_of_sentence(const node* first) {
   return count;
 }
 
+// Sets `text` to the text of the sentence from `first` to `last` in one
+// pass over its chunks; true when it holds anything a text cannot carry.
+bool gather_and_check(const node* first, const node* last, std::string& text) {
+  text.clear();
+  bool odd = false;
+  for (const node* c = first;; c = node_at(c->next)) {
+    std::size_t size = 0;
+    while (size < node_text_size && c->text[size] != '\0') ++size;
+    text.append(c->text, size);
+    for (std::size_t i = size; i < node_text_size; ++i) odd |= c->text[i] != '\0';
+    if (c == last) {
+      odd |= size == 0 || size > chunk_size || (c != first && c->sibling != no_node);
+      return odd;
+    }
+    odd |= size != chunk_size || c->reply != no_node || (c != first && c->sibling != no_node);
+  }
+}
+
 }  // namespace
 
 void start_shown(shown_sentences& shown, node_ref first) {
@@ -55,14 +73,15 @@ void start_shown(shown_sentences& shown, const tree_step& run) {
 
 bool next_shown(shown_sentences& shown, text_gaps& gaps, sentence_ref& s) {
   while (next_in_run(shown.walk, s)) {
-    gather_sentence_text(s.first, shown.text);
+    const bool odd = gather_and_check(s.first, s.last, shown.text);
     if (shown.text.empty()) {
       note(gaps.empty_sentences, shown.line + 1);
       gaps.nodes_left_out += nodes_of_sentence(s.first);
       skip_replies(shown.walk.walk, s);
       continue;
     }
-    note_gaps(s, ++shown.line, gaps);
+    ++shown.line;
+    if (odd) note_gaps(s, shown.line, gaps);
     return true;
   }
   return false;

@@ -45,6 +45,9 @@ namespace samtal {
 // above; its bytes 0xA0-0xFF stay ISO 8859-1.
 void escape_json(std::string_view text, std::string& out);
 
+// The same, its bytes 0xA0-0xFF in UTF-8 when `utf8`.
+void append_json_text(std::string_view text, bool utf8, std::string& out);
+
 // Writes the document of the tree at `first` to `out` and hands it all on,
 // in UTF-8 (as ISO 8859-1 where `out` keeps its text); `gaps` counts what
 // it could not carry. The document is made in parts side by side

@@ -6,34 +6,50 @@
 #include "memory_tool/shown_sentences.h"
 #include "memory_tool/tree_json.h"
 #include "memory_tool/tree_plan.h"
-#include "text/control_escape.h"
-#include "text/latin1.h"
 
 namespace samtal {
 
-void escape_json(std::string_view text, std::string& out) {
+void escape_json(std::string_view text, std::string& out) { append_json_text(text, false, out); }
+
+void append_json_text(std::string_view text, bool utf8, std::string& out) {
   static constexpr char hex_digits[] = "0123456789abcdef";
+  // Room for the longest the text can be: each byte an escape of six.
+  const std::size_t at = out.size();
+  out.resize(at + 6 * text.size());
+  char* made = out.data() + at;
   for (const char c : text) {
     const auto byte = static_cast<unsigned char>(c);
-    if (!is_control_byte(byte) && c != '"' && c != '\\') {
-      out += c;
+    if (byte >= 0x20 && byte < 0x7F && c != '"' && c != '\\') {
+      *made++ = c;
       continue;
     }
-    out += '\\';
+    if (byte >= 0xA0) {
+      if (utf8) {
+        *made++ = static_cast<char>(0xC0 | (byte >> 6));
+        *made++ = static_cast<char>(0x80 | (byte & 0x3F));
+      } else {
+        *made++ = c;
+      }
+      continue;
+    }
+    *made++ = '\\';
     switch (c) {
-      case '"': out += '"'; break;
-      case '\\': out += '\\'; break;
-      case '\b': out += 'b'; break;
-      case '\f': out += 'f'; break;
-      case '\n': out += 'n'; break;
-      case '\r': out += 'r'; break;
-      case '\t': out += 't'; break;
+      case '"': *made++ = '"'; break;
+      case '\\': *made++ = '\\'; break;
+      case '\b': *made++ = 'b'; break;
+      case '\f': *made++ = 'f'; break;
+      case '\n': *made++ = 'n'; break;
+      case '\r': *made++ = 'r'; break;
+      case '\t': *made++ = 't'; break;
       default:
-        out += "u00";
-        out += hex_digits[byte >> 4];
-        out += hex_digits[byte & 0xF];
+        *made++ = 'u';
+        *made++ = '0';
+        *made++ = '0';
+        *made++ = hex_digits[byte >> 4];
+        *made++ = hex_digits[byte & 0xF];
     }
   }
+  out.resize(static_cast<std::size_t>(made - out.data()));
 }
 
 namespace {
@@ -51,9 +67,9 @@ void separate(bool list_begun, std::uint32_t depth, std::string& out) {
 
 // A sentence's object up to its end or, where it has replies, into its
 // reply list.
-void open_sentence(const std::string& text, bool has_replies, std::string& out) {
+void open_sentence(const std::string& text, bool has_replies, bool utf8, std::string& out) {
   out += "{\"text\":\"";
-  escape_json(text, out);
+  append_json_text(text, utf8, out);
   out += '"';
   out += has_replies ? ",\"svar\":[" : "}";
 }
@@ -99,28 +115,19 @@ struct json_in_parts {
     }
   }
 
-  void hand(std::string& made, part_flow& flow) const {
-    if (utf8) {
-      append_utf8_of_latin1(made, flow.text);
-    } else {
-      flow.text += made;
-    }
-    made.clear();
-  }
-
   void work(std::size_t part, part_flow& flow) {
     const tree_step& step = (*steps)[part];
     part_found& here = found[part];
-    std::string made;
+    std::string& made = flow.text;
     if (step.kind == step_kind::enter) {
       const sentence_ref s = entered_sentence(step);
       std::string text;
       gather_sentence_text(s.first, text);
       note_gaps(s, here.lines = 1, here.gaps);
       separate(list_begun[part], step.depth, made);
-      open_sentence(text, true, made);
+      open_sentence(text, true, utf8, made);
     } else if (step.kind == step_kind::leave) {
-      made = "]}";
+      made += "]}";
     } else {
       // The reply lists open within the run, which is the depth of the
       // list the next sentence goes to, from the run's own; and whether
@@ -137,16 +144,14 @@ struct json_in_parts {
         }
         separate(begun, step.depth + s.depth, made);
         const bool has_replies = s.last->reply != no_node;
-        open_sentence(shown.text, has_replies, made);
+        open_sentence(shown.text, has_replies, utf8, made);
         if (has_replies) ++open;
         begun = !has_replies;
-        hand(made, flow);
         if (!hand_on_made(flow)) return;
       }
       for (; open > 0; --open) made += "]}";
       here.lines = shown.line;
     }
-    hand(made, flow);
     hand_on_made(flow);
   }
 

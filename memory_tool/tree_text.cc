@@ -109,19 +109,46 @@ bool any_gap(const text_gaps& gaps) {
 }
 
 void escape_sentence(std::string_view text, std::string& out) {
+  append_escaped_sentence(text, false, out);
+}
+
+void append_escaped_sentence(std::string_view text, bool utf8, std::string& out) {
+  static constexpr char hex_digits[] = "0123456789abcdef";
+  // Room for the longest the text can be: each byte an escape of four.
+  const std::size_t at = out.size();
+  out.resize(at + 4 * text.size());
+  char* made = out.data() + at;
+  const std::size_t last = text.size() - 1;
   for (std::size_t i = 0; i < text.size(); ++i) {
     const auto byte = static_cast<unsigned char>(text[i]);
-    const bool edge_blank =
-        byte == ' ' && (i == 0 || i + 1 == text.size());
-    const bool leading_hash = byte == comment_mark && i == 0;
-    if (byte == '\\') {
-      out += "\\\\";
-    } else if (is_control_byte(byte) || edge_blank || leading_hash) {
-      append_escape(byte, out);
+    if (byte >= 0x20 && byte < 0x7F && byte != '\\' &&
+        !((byte == ' ' || byte == comment_mark) && i == 0) && !(byte == ' ' && i == last)) {
+      *made++ = static_cast<char>(byte);
+    } else if (byte >= 0xA0) {
+      if (utf8) {
+        *made++ = static_cast<char>(0xC0 | (byte >> 6));
+        *made++ = static_cast<char>(0x80 | (byte & 0x3F));
+      } else {
+        *made++ = static_cast<char>(byte);
+      }
+    } else if (byte == '\\') {
+      *made++ = '\\';
+      *made++ = '\\';
     } else {
-      out += text[i];
+      // A control byte, or a blank or "#" where it would be mistaken.
+      *made++ = '\\';
+      switch (byte) {
+        case '\n': *made++ = 'n'; break;
+        case '\t': *made++ = 't'; break;
+        case '\r': *made++ = 'r'; break;
+        default:
+          *made++ = 'x';
+          *made++ = hex_digits[byte >> 4];
+          *made++ = hex_digits[byte & 0xF];
+      }
     }
   }
+  out.resize(static_cast<std::size_t>(made - out.data()));
 }
 
 namespace {
@@ -139,35 +166,28 @@ struct text_in_parts {
   std::uint64_t lines = 0;  // of the parts done so far
   text_gaps* gaps = nullptr;
 
-  void line(std::uint32_t depth, const std::string& text, std::string& made,
-            std::string& out) const {
-    made.assign(indent_per_level * depth, ' ');
-    escape_sentence(text, made);
-    made += '\n';
-    if (utf8) {
-      append_utf8_of_latin1(made, out);
-    } else {
-      out += made;
-    }
+  void line(std::uint32_t depth, const std::string& text, std::string& out) const {
+    out.append(indent_per_level * depth, ' ');
+    append_escaped_sentence(text, utf8, out);
+    out += '\n';
   }
 
   void work(std::size_t part, part_flow& flow) {
     const tree_step& step = (*steps)[part];
     part_found& here = found[part];
-    std::string made;
     if (step.kind == step_kind::enter) {
       const sentence_ref s = entered_sentence(step);
       std::string text;
       gather_sentence_text(s.first, text);
       note_gaps(s, here.lines = 1, here.gaps);
-      line(step.depth, text, made, flow.text);
+      line(step.depth, text, flow.text);
       hand_on_made(flow);
     } else if (step.kind == step_kind::run) {
       shown_sentences shown;
       start_shown(shown, step);
       sentence_ref s;
       while (next_shown(shown, here.gaps, s)) {
-        line(step.depth + s.depth, shown.text, made, flow.text);
+        line(step.depth + s.depth, shown.text, flow.text);
         if (!hand_on_made(flow)) break;
       }
       here.lines = shown.line;

@@ -58,6 +58,9 @@ bool any_gap(const text_gaps& gaps);
 // Appends `text` escaped as above.
 void escape_sentence(std::string_view text, std::string& out);
 
+// The same, its bytes 0xA0-0xFF in UTF-8 when `utf8`.
+void append_escaped_sentence(std::string_view text, bool utf8, std::string& out);
+
 // Writes the text of the tree at `first` to `out` and hands it all on;
 // `gaps` counts what it could not carry. The text is made in parts side by
 // side (ordered_parts.h). Stops early once a write to the output has
