@@ -3,12 +3,14 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
+
 #include <string>
 
 #include "memory_file/loaded_file.h"
 #include "memory_file/memory_file.h"
 #include "memory_tool/gap_report.h"
-#include "memory_tool/text_input.h"
+#include "memory_tool/text_lines.h"
 #include "memory_tool/text_output.h"
 #include "memory_tool/tool_call.h"
 #include "memory_tool/tool_messages.h"
@@ -30,21 +32,37 @@ int read_json(const std::string& text_name, link* root) {
   if (fd < 0) return cannot_read(text_name);
   json_error error;
   const bool read = read_tree_json({fd, {}}, root, error);
+  const int reason = errno;
   if (!standard_input) ::close(fd);
   if (read) return -1;
+  errno = reason;
   if (error.unreadable) return cannot_read(text_name);
   return refused_at(text_name, error.line, error.column, error.message);
 }
 
-// Builds the tree of the text named `text_name` at `root`, as read_json.
+// Builds the tree of the text named `text_name` at `root`, as read_json,
+// a line at a time.
 int read_text(const std::string& text_name, bool latin1, link* root) {
-  std::string text;
-  if (const int status = read_latin1_text(text_name, latin1, text); status >= 0) {
-    return status;
-  }
+  text_lines lines;
+  if (!open_text_lines(text_name, lines)) return cannot_read(text_name);
+  tree_text_reader reader;
+  start_tree_text(reader, root);
   text_error error;
-  if (!read_tree_text(text, root, error)) return refused(text_name, error.line, error.message);
-  return -1;
+  std::string converted;
+  bool read = true;
+  for (std::string_view line; read && next_text_line(lines, line);) {
+    if (!latin1) {
+      read = latin1_of_utf8_line(line, reader.line + 1, converted, error);
+      line = converted;
+    }
+    read = read && read_tree_line(reader, line, error);
+  }
+  const bool unreadable = lines.unreadable;
+  const int reason = errno;
+  close_text_lines(lines);
+  errno = reason;
+  if (unreadable) return cannot_read(text_name);
+  return read ? -1 : refused(text_name, error.line, error.message);
 }
 
 }  // namespace

@@ -218,18 +218,10 @@ void write_tree_text(node_ref first, text_output& out, text_gaps& gaps) {
   out.utf8 = utf8;
 }
 
-bool latin1_of_utf8_text(std::string_view utf8, std::string& latin1,
-                         text_error& error) {
-  constexpr std::string_view byte_order_mark = "\xEF\xBB\xBF";
-  if (utf8.substr(0, byte_order_mark.size()) == byte_order_mark) {
-    utf8.remove_prefix(byte_order_mark.size());
-  }
-  latin1.clear();
-  std::size_t at = 0;
-  if (append_latin1_of_utf8(utf8, latin1, at)) return true;
-  const std::string_view before = utf8.substr(0, at);
-  const auto line = 1 + static_cast<std::uint64_t>(
-                            std::count(before.begin(), before.end(), '\n'));
+namespace {
+
+// The fault of the UTF-8 `utf8` at its byte `at`, on the text's line `line`.
+bool utf8_fault(std::string_view utf8, std::size_t at, std::uint64_t line, text_error& error) {
   char32_t code = 0;
   if (decode_utf8(utf8, at, code) != 0) {
     char number[16];
@@ -244,47 +236,82 @@ bool latin1_of_utf8_text(std::string_view utf8, std::string& latin1,
   return fail(error, line, message);
 }
 
+constexpr std::string_view byte_order_mark = "\xEF\xBB\xBF";
+
+}  // namespace
+
+bool latin1_of_utf8_text(std::string_view utf8, std::string& latin1,
+                         text_error& error) {
+  if (utf8.substr(0, byte_order_mark.size()) == byte_order_mark) {
+    utf8.remove_prefix(byte_order_mark.size());
+  }
+  latin1.clear();
+  std::size_t at = 0;
+  if (append_latin1_of_utf8(utf8, latin1, at)) return true;
+  const std::string_view before = utf8.substr(0, at);
+  const auto line = 1 + static_cast<std::uint64_t>(
+                            std::count(before.begin(), before.end(), '\n'));
+  return utf8_fault(utf8, at, line, error);
+}
+
+bool latin1_of_utf8_line(std::string_view utf8, std::uint64_t line, std::string& latin1,
+                         text_error& error) {
+  if (line == 1 && utf8.substr(0, byte_order_mark.size()) == byte_order_mark) {
+    utf8.remove_prefix(byte_order_mark.size());
+  }
+  latin1.clear();
+  std::size_t at = 0;
+  return append_latin1_of_utf8(utf8, latin1, at) || utf8_fault(utf8, at, line, error);
+}
+
+void start_tree_text(tree_text_reader& reader, link* root) {
+  reader.ends.assign(1, root);
+  reader.line = 0;
+}
+
+bool read_tree_line(tree_text_reader& reader, std::string_view row, text_error& error) {
+  const std::uint64_t line = ++reader.line;
+  std::vector<link*>& ends = reader.ends;
+  if (!row.empty() && row.back() == '\r') row.remove_suffix(1);
+  if (row.empty() || row.front() == comment_mark) return true;
+
+  const std::size_t blanks = std::min(row.find_first_not_of(' '), row.size());
+  if (blanks == row.size()) return fail(error, line, "tom mening");
+  if (blanks % indent_per_level != 0) {
+    return fail(error, line,
+                "indraget \xE4r " + std::to_string(blanks) +
+                    " blanksteg; varje niv\xE5 \xE4r tv\xE5 blanksteg");
+  }
+  const std::size_t depth = blanks / indent_per_level;
+  if (depth >= ends.size()) {
+    if (ends.size() == 1) {
+      return fail(error, line,
+                  "f\xF6rsta meningen ska st\xE5 utan indrag");
+    }
+    return fail(error, line,
+                "indraget hoppar fr\xE5n niv\xE5 " +
+                    std::to_string(ends.size() - 2) + " till niv\xE5 " +
+                    std::to_string(depth) +
+                    "; ett svar st\xE5r en niv\xE5 under meningen det "
+                    "svarar p\xE5");
+  }
+  if (!unescape(row.substr(blanks), reader.sentence, line, error)) return false;
+
+  ends.resize(depth + 1);
+  link* at = ends[depth];
+  link* last = add_sentence(at, reader.sentence);
+  ends[depth] = &node_at(*at)->sibling;
+  ends.push_back(&node_at(*last)->reply);
+  return true;
+}
+
 bool read_tree_text(std::string_view text, link* root, text_error& error) {
-  // The empty link at the end of the list open at each level; the last is
-  // the reply list of the sentence just read.
-  std::vector<link*> ends{root};
-  std::string sentence;
-  std::uint64_t line = 0;
+  tree_text_reader reader;
+  start_tree_text(reader, root);
   while (!text.empty()) {
-    ++line;
-    std::size_t end = text.find('\n');
-    std::string_view row = text.substr(0, end);
+    const std::size_t end = text.find('\n');
+    if (!read_tree_line(reader, text.substr(0, end), error)) return false;
     text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
-    if (!row.empty() && row.back() == '\r') row.remove_suffix(1);
-    if (row.empty() || row.front() == comment_mark) continue;
-
-    const std::size_t blanks = std::min(row.find_first_not_of(' '), row.size());
-    if (blanks == row.size()) return fail(error, line, "tom mening");
-    if (blanks % indent_per_level != 0) {
-      return fail(error, line,
-                  "indraget \xE4r " + std::to_string(blanks) +
-                      " blanksteg; varje niv\xE5 \xE4r tv\xE5 blanksteg");
-    }
-    const std::size_t depth = blanks / indent_per_level;
-    if (depth >= ends.size()) {
-      if (ends.size() == 1) {
-        return fail(error, line,
-                    "f\xF6rsta meningen ska st\xE5 utan indrag");
-      }
-      return fail(error, line,
-                  "indraget hoppar fr\xE5n niv\xE5 " +
-                      std::to_string(ends.size() - 2) + " till niv\xE5 " +
-                      std::to_string(depth) +
-                      "; ett svar st\xE5r en niv\xE5 under meningen det "
-                      "svarar p\xE5");
-    }
-    if (!unescape(row.substr(blanks), sentence, line, error)) return false;
-
-    ends.resize(depth + 1);
-    link* at = ends[depth];
-    link* last = add_sentence(at, sentence);
-    ends[depth] = &node_at(*at)->sibling;
-    ends.push_back(&node_at(*last)->reply);
   }
   return true;
 }
