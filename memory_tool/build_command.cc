@@ -10,6 +10,7 @@
 #include "memory_file/loaded_file.h"
 #include "memory_file/memory_file.h"
 #include "memory_tool/gap_report.h"
+#include "memory_tool/shown_sentences.h"
 #include "memory_tool/text_lines.h"
 #include "memory_tool/text_output.h"
 #include "memory_tool/tool_call.h"
@@ -77,23 +78,27 @@ int build_command(const tool_call& call) {
   }
   const std::string& text_name = call.operands[0];
   const std::string& name = call.operands[1];
-  link root = no_node;
-  if (const int status = json ? read_json(text_name, &root)
-                              : read_text(text_name, call.has("--latin1"), &root);
-      status >= 0) {
-    return status;
-  }
 
-  // What the file being replaced held that no text carries.
-  // Only a regular file is read: a device or a pipe would wait for input.
+  // What the file being replaced held that no text carries, found before
+  // the new memory is built, so that the old one's nodes are handed out
+  // again for it. Only a regular file is read: a device or a pipe would wait
+  // for input.
   loaded_file old;
   text_gaps old_gaps;
   struct stat st;
   const bool replacing =
       ::stat(name.c_str(), &st) == 0 && S_ISREG(st.st_mode) && load_file(name, old);
   if (replacing) {
-    text_output discarded;
-    write_tree_text(old.first, discarded, old_gaps);
+    count_gaps(old.first, old_gaps);
+    old.first = no_node;
+    reuse_all_nodes();
+  }
+
+  link root = no_node;
+  if (const int status = json ? read_json(text_name, &root)
+                              : read_text(text_name, call.has("--latin1"), &root);
+      status >= 0) {
+    return status;
   }
 
   const memory_file_written written = write_memory_file(name, root);

@@ -87,6 +87,13 @@ bool next_shown(shown_sentences& shown, text_gaps& gaps, sentence_ref& s) {
   return false;
 }
 
+void count_gaps(node_ref first, text_gaps& gaps) {
+  shown_sentences shown;
+  start_shown(shown, first);
+  for (sentence_ref s; next_shown(shown, gaps, s);) {
+  }
+}
+
 void note_gaps(const sentence_ref& s, std::uint64_t line, text_gaps& gaps) {
   if (!cut_as_filed(s.first)) note(gaps.rechunked, line);
   for (const node* c = s.first; c != nullptr; c = node_at(c->next)) {

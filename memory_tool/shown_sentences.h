@@ -31,6 +31,9 @@ void start_shown(shown_sentences& shown, const tree_step& run);
 // it, counted in `gaps`. False at the end.
 bool next_shown(shown_sentences& shown, text_gaps& gaps, sentence_ref& sentence);
 
+// Counts in `gaps` what a text of the tree at `first` cannot carry.
+void count_gaps(node_ref first, text_gaps& gaps);
+
 // Counts in `gaps` what a text cannot carry of the sentence `sentence`,
 // which has text and is shown at line `line`.
 void note_gaps(const sentence_ref& sentence, std::uint64_t line, text_gaps& gaps);
