@@ -57,27 +57,65 @@ void make_room(sentence_search& search, std::size_t depth) {
   if (search.texts.size() > depth) return;
   search.firsts.resize(depth + 1);
   search.texts.resize(depth + 1);
+  search.gathered.resize(depth + 1);
   search.reached.resize(depth + 1, -1);
 }
 
+// ISO 8859-1 bytes with their letters small, a table of all 256.
+struct small_letters {
+  unsigned char of[256];
+  small_letters() {
+    for (int b = 0; b < 256; ++b) of[b] = small_letter(static_cast<unsigned char>(b));
+  }
+};
+const small_letters letters;
+
+// Whether the sentence at `first` is `text`, compared chunk by chunk.
+bool is_text(const node* first, std::string_view text) {
+  for (const node* c = first; c != nullptr; c = node_at(c->next)) {
+    std::size_t size = 0;
+    while (size < node_text_size && c->text[size] != '\0') ++size;
+    if (size > text.size() || text.compare(0, size, c->text, size) != 0) return false;
+    text.remove_prefix(size);
+  }
+  return text.empty();
+}
+
+// Sets `out` to the text of the sentence at `first` with its letters small.
+void gather_small(const node* first, std::string& out) {
+  out.clear();
+  for (const node* c = first; c != nullptr; c = node_at(c->next)) {
+    const std::size_t at = out.size();
+    out.resize(at + node_text_size);
+    std::size_t size = 0;
+    for (; size < node_text_size && c->text[size] != '\0'; ++size) {
+      out[at + size] = static_cast<char>(letters.of[static_cast<unsigned char>(c->text[size])]);
+    }
+    out.resize(at + size);
+  }
+}
+
 // Takes the sentence at `first` as the one at `depth`; true when it is a
-// match that a path reaches, with `path` set to its path.
+// match that a path reaches, with `path` set to its path. The texts of the
+// sentences on the way are gathered only for a match.
 bool take(sentence_search& search, const node* first, std::size_t depth,
           std::vector<std::string>& path) {
   make_room(search, depth);
   search.firsts[depth] = first;
   search.reached[depth] = -1;
-  std::string& text = search.texts[depth];
-  gather_sentence_text(first, text);
+  search.gathered[depth] = false;
   bool matches = false;
   if (search.query.whole) {
-    matches = text == search.wanted;
+    matches = is_text(first, search.wanted);
   } else {
-    search.compared.clear();
-    append_small_letters(text, search.compared);
+    gather_small(first, search.compared);
     matches = search.compared.find(search.wanted) != std::string::npos;
   }
   if (!matches) return false;
+  for (std::size_t d = 0; d <= depth; ++d) {
+    if (!search.gathered[d]) gather_sentence_text(search.firsts[d], search.texts[d]);
+    search.gathered[d] = true;
+  }
   if (!reached(search, depth)) {
     ++search.hidden;
     return false;
@@ -97,6 +135,7 @@ void set_query(sentence_search& search, link* root, const search_query& query) {
   }
   search.firsts.clear();
   search.texts.clear();
+  search.gathered.clear();
   search.reached.clear();
   search.hidden = 0;
   search.alone = nullptr;
@@ -118,7 +157,6 @@ void start_search(sentence_search& search, link* root, const search_query& query
   make_room(search, path_above.size());
   for (std::size_t d = 0; d < path_above.size(); ++d) {
     search.firsts[d] = node_at(path_above[d]);
-    gather_sentence_text(search.firsts[d], search.texts[d]);
   }
   if (alone != no_node) {
     search.alone = node_at(alone);

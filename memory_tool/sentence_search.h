@@ -37,11 +37,12 @@ struct sentence_search {
   std::uint32_t above = 0;  // levels above the walk's sentences
   const node* alone = nullptr;  // the one sentence searched, if not a walk
   // By depth, for the sentence at hand and the ones above it: their first
-  // chunks, their texts, and whether a path reaches each (-1: not yet
-  // known, 0: an equal sentence before it in its list hides it, 1: it is
-  // the earliest).
+  // chunks, their texts (where `gathered`: only a match needs them), and
+  // whether a path reaches each (-1: not yet known, 0: an equal sentence
+  // before it in its list hides it, 1: it is the earliest).
   std::vector<const node*> firsts;
   std::vector<std::string> texts;
+  std::vector<bool> gathered;
   std::vector<signed char> reached;
   std::string compared;  // the text at hand as it is compared
   std::uint64_t hidden = 0;  // matches no path reaches
