@@ -96,10 +96,9 @@ void gather_small(const node* first, std::string& out) {
 }
 
 // Takes the sentence at `first` as the one at `depth`; true when it is a
-// match that a path reaches, with `path` set to its path. The texts of the
-// sentences on the way are gathered only for a match.
-bool take(sentence_search& search, const node* first, std::size_t depth,
-          std::vector<std::string>& path) {
+// match that a path reaches. The texts of the sentences on the way are
+// gathered only for a match.
+bool take(sentence_search& search, const node* first, std::size_t depth) {
   make_room(search, depth);
   search.firsts[depth] = first;
   search.reached[depth] = -1;
@@ -120,7 +119,7 @@ bool take(sentence_search& search, const node* first, std::size_t depth,
     ++search.hidden;
     return false;
   }
-  path.assign(search.texts.begin(), search.texts.begin() + static_cast<std::ptrdiff_t>(depth) + 1);
+  search.found_depth = depth;
   return true;
 }
 
@@ -166,16 +165,23 @@ void start_search(sentence_search& search, link* root, const search_query& query
   }
 }
 
-bool next_match(sentence_search& search, std::vector<std::string>& path) {
+bool next_match(sentence_search& search) {
   if (search.alone != nullptr) {
     const node* alone = search.alone;
     search.alone = nullptr;
-    return take(search, alone, search.above, path);
+    return take(search, alone, search.above);
   }
   for (sentence_ref s; next_in_run(search.walk, s);) {
-    if (take(search, s.first, search.above + s.depth, path)) return true;
+    if (take(search, s.first, search.above + s.depth)) return true;
   }
   return false;
+}
+
+bool next_match(sentence_search& search, std::vector<std::string>& path) {
+  if (!next_match(search)) return false;
+  path.assign(search.texts.begin(),
+              search.texts.begin() + static_cast<std::ptrdiff_t>(search.found_depth) + 1);
+  return true;
 }
 
 namespace {
@@ -207,8 +213,8 @@ struct search_in_parts {
     start_search(search, root, *query, above[part], step,
                  step.kind == step_kind::enter ? step.first : no_node);
     search_found& here = found_in[part];
-    for (std::vector<std::string> path; next_match(search, path); ++here.places) {
-      flow.text += path_line(path, utf8);
+    for (; next_match(search); ++here.places) {
+      append_path_line(search.texts, search.found_depth + 1, utf8, flow.text);
       flow.text += '\n';
       if (!hand_on_made(flow)) break;
     }

@@ -44,6 +44,7 @@ struct sentence_search {
   std::vector<std::string> texts;
   std::vector<bool> gathered;
   std::vector<signed char> reached;
+  std::size_t found_depth = 0;  // the depth of the match found last
   std::string compared;  // the text at hand as it is compared
   std::uint64_t hidden = 0;  // matches no path reaches
 };
@@ -58,8 +59,11 @@ void start_search(sentence_search& search, link* root, const search_query& query
                   const std::vector<node_ref>& path_above, const tree_step& run,
                   node_ref alone = no_node);
 
-// Sets `path` to the path of the next match that a path reaches; false when
-// there is none left.
+// Finds the next match that a path reaches, its path the first
+// `search.found_depth` + 1 of `search.texts`; false when there is none left.
+bool next_match(sentence_search& search);
+
+// The same, with `path` set to the match's path.
 bool next_match(sentence_search& search, std::vector<std::string>& path);
 
 struct search_found {

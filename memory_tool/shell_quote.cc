@@ -3,15 +3,16 @@
 #include <algorithm>
 
 #include "text/control_escape.h"
-#include "text/latin1.h"
 
 namespace samtal {
 
 namespace {
 
 void append_byte(char c, bool utf8, std::string& out) {
-  if (utf8) {
-    append_utf8_of_latin1(std::string_view(&c, 1), out);
+  const auto byte = static_cast<unsigned char>(c);
+  if (utf8 && byte >= 0x80) {
+    out += static_cast<char>(0xC0 | (byte >> 6));
+    out += static_cast<char>(0x80 | (byte & 0x3F));
   } else {
     out += c;
   }
@@ -50,12 +51,17 @@ void append_shell_word(std::string_view sentence, bool utf8, std::string& out) {
   out += '\'';
 }
 
+void append_path_line(const std::vector<std::string>& sentences, std::size_t count, bool utf8,
+                      std::string& out) {
+  for (std::size_t i = 0; i < count; ++i) {
+    if (i != 0) out += ' ';
+    append_shell_word(sentences[i], utf8, out);
+  }
+}
+
 std::string path_line(const std::vector<std::string>& path, bool utf8) {
   std::string line;
-  for (const std::string& sentence : path) {
-    if (!line.empty()) line += ' ';
-    append_shell_word(sentence, utf8, line);
-  }
+  append_path_line(path, path.size(), utf8, line);
   return line;
 }
 

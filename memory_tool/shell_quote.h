@@ -26,6 +26,10 @@ void append_shell_word(std::string_view sentence, bool utf8, std::string& out);
 // The sentences of `path` as one line of shell words, without a line break.
 std::string path_line(const std::vector<std::string>& path, bool utf8);
 
+// Appends the first `count` sentences of `sentences` as such a line.
+void append_path_line(const std::vector<std::string>& sentences, std::size_t count, bool utf8,
+                      std::string& out);
+
 }  // namespace samtal
 
 #endif
