@@ -39,8 +39,8 @@ int answers_command(const tool_call& call) {
   }
   if (learnt.empty()) {
     say(path.empty() ? in_locale("minnet k\xE4nner ingen \xF6ppning")
-                     : in_locale("inget svar \xE4r l\xE4rt efter ") + path_words(path, path.size()) +
-                           in_locale("; samtal svarar \">?\""));
+                     : in_locale("inget svar \xE4r l\xE4rt efter ") +
+                           path_words(path, path.size()) + in_locale("; samtal svarar \">?\""));
   }
   return write_output(lines);
 }

@@ -29,7 +29,8 @@ int forget_command(const tool_call& call) {
     return usage_error(in_locale(call.command + " --\xF6verallt tar en fil och en mening"));
   }
   if (call.operands.size() < 2) {
-    return usage_error(in_locale(call.command + " tar en fil och meningarna fram till den som ska gl\xF6mmas"));
+    return usage_error(
+        in_locale(call.command + " tar en fil och meningarna fram till den som ska gl\xF6mmas"));
   }
   const std::string& name = call.operands[0];
   const std::vector<std::string> path = path_of_operands(call.operands, 1);

@@ -69,7 +69,7 @@ constexpr const char help_text[] =
     "  --version         versionen\n"
     "\n"
     "Filnamn tas som de ges: samtal-minne l\xE4gger inte till \".bin\".\n"
-    "Meningar i argument tas i lokalens teckenkodning.\n"
+    "Meningar som argument l\xE4ses i spr\xE5kmilj\xF6ns teckenkodning.\n"
     "Slutstatus: 0 klart; 1 (kontrollera) filen l\xE4ses inte tillbaka\n"
     "of\xF6r\xE4ndrad, (svar, s\xF6k, gl\xF6m) meningen eller platsen finns inte;\n"
     "2 fel (fel anrop, fil som inte kan l\xE4sas eller skrivas, text som\n"

@@ -101,8 +101,8 @@ dot_drawn write_dot(node_ref first, std::string_view title,
     out += "  label=\"Visar " + std::to_string(drawn.shown) + " av " +
            counted(drawn.total, "mening", "meningar") + "\";\n";
   } else if (drawn.more) {
-    out += "  label=\"Visar de " + counted(drawn.shown, "f\xF6rsta meningen", "f\xF6rsta meningarna") +
-           "\";\n";
+    out += "  label=\"Visar de " +
+           counted(drawn.shown, "f\xF6rsta meningen", "f\xF6rsta meningarna") + "\";\n";
   }
   out += "}\n";
   return drawn;

@@ -209,13 +209,16 @@ struct tree_builder {
   bool key(json::string_t& name) {
     open_sentence& sentence = open.back();
     if (name == "text") {
-      if (sentence.last_chunk != no_node) return refuse("nyckeln \"text\" st\xE5r tv\xE5 g\xE5nger");
+      if (sentence.last_chunk != no_node) {
+        return refuse("nyckeln \"text\" st\xE5r tv\xE5 g\xE5nger");
+      }
       next = expecting::text;
     } else if (name == "svar") {
       if (sentence.has_replies) return refuse("nyckeln \"svar\" st\xE5r tv\xE5 g\xE5nger");
       next = expecting::replies;
     } else {
-      return refuse("ok\xE4nd nyckel " + in_quotes(name) + " (k\xE4nda \xE4r \"text\" och \"svar\")");
+      return refuse("ok\xE4nd nyckel " + in_quotes(name) +
+                    " (k\xE4nda \xE4r \"text\" och \"svar\")");
     }
     return true;
   }
@@ -244,7 +247,8 @@ struct tree_builder {
     return true;
   }
 
-  bool parse_error(std::size_t taken, const std::string&, const nlohmann::detail::exception& fault) {
+  bool parse_error(std::size_t taken, const std::string&,
+                   const nlohmann::detail::exception& fault) {
     const json_position& at = taken + 1 == in->now.taken ? in->before : in->now;
     return refuse(syntax_fault(fault.what()), at);
   }

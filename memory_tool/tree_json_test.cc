@@ -41,7 +41,8 @@ TEST(tree_json, a_sentence_a_line_its_replies_inside_it) {
        "{\"text\":\"c\"}]},\n"
        "{\"text\":\"d\"}]},\n"
        "{\"text\":\"e\"}]\n"},
-      {"a\n  b\n    c\n", "[{\"text\":\"a\",\"svar\":[\n{\"text\":\"b\",\"svar\":[\n{\"text\":\"c\"}]}]}]\n"},
+      {"a\n  b\n    c\n",
+       "[{\"text\":\"a\",\"svar\":[\n{\"text\":\"b\",\"svar\":[\n{\"text\":\"c\"}]}]}]\n"},
   };
   for (const auto& c : cases) {
     link root = no_node;

@@ -43,7 +43,8 @@ TEST(small_stack, both_programs_run_under_a_64_kib_stack) {
   write_file(folder / "minne.bin", worked_example_bytes);
   write_file(folder / "minne.txt", "hej\n  tjena\ngod morgon\n");
   write_file(folder / "minne.json",
-             "[{\"text\":\"hej\",\"svar\":[\n{\"text\":\"tjena\"}]},\n{\"text\":\"god morgon\"}]\n");
+             "[{\"text\":\"hej\",\"svar\":[\n{\"text\":\"tjena\"}]},\n"
+             "{\"text\":\"god morgon\"}]\n");
 
   // A load, a conversation and a save, piped.
   const auto talked = run_with_small_stack(folder, SAMTAL_PROGRAM, {},
@@ -90,7 +91,9 @@ TEST(small_stack, a_dialogue_100000_turns_deep_goes_through_json_and_back) {
   temp_folder folder;
   const int turns = testing::scaled(100'000);
   std::string json;
-  for (int i = 1; i < turns; ++i) json += i == 1 ? "[{\"text\":\"a\",\"svar\":[" : "\n{\"text\":\"a\",\"svar\":[";
+  for (int i = 1; i < turns; ++i) {
+    json += i == 1 ? "[{\"text\":\"a\",\"svar\":[" : "\n{\"text\":\"a\",\"svar\":[";
+  }
   json += "\n{\"text\":\"slut\"}";
   for (int i = 1; i < turns; ++i) json += "]}";
   json += "]\n";
