@@ -79,6 +79,13 @@ int refuse_unless_regular(const std::string& name) {
   return status_failed;
 }
 
+int refused_at(const std::string& text_name, std::uint64_t line, std::uint64_t column,
+               const std::string& reason) {
+  say(text_name + in_locale(": rad " + std::to_string(line) + ", kolumn " +
+                            std::to_string(column) + ": " + reason + "; inget skrevs"));
+  return status_failed;
+}
+
 bool written_whole(const std::string& name, const memory_file_written& written) {
   if (!written.opened) {
     say(in_locale("kan inte spara ") + name);
