@@ -183,11 +183,17 @@ bool parse_count(const char* text, std::uint64_t& value) {
 }
 
 // Reads the options and operands after the command; the exit status of a
-// usage error when they are wrong, else -1.
+// usage error when they are wrong, else -1. After a lone "--" every
+// argument is an operand, so that a sentence may begin with "--".
 int read_call(int argc, char** argv, const tool_command& command, tool_call& call) {
+  bool options_ended = false;
   for (int i = 2; i < argc; ++i) {
     const std::string argument = argv[i];
-    if (argument.size() < 2 || argument.compare(0, 2, "--") != 0) {
+    if (argument == "--" && !options_ended) {
+      options_ended = true;
+      continue;
+    }
+    if (options_ended || argument.size() < 2 || argument.compare(0, 2, "--") != 0) {
       call.operands.push_back(argument);
       continue;
     }

@@ -262,6 +262,20 @@ TEST(memory_tool_places, forgetting_across_the_formats_limit) {
 // finds the very place it was found at: sentences with quotes, blanks at
 // either end, shell characters, control bytes and letters beyond ASCII, in
 // the C locale (ISO 8859-1 bytes) and in a UTF-8 one.
+// A sentence that begins with "--" is given after a lone "--", which ends
+// the options.
+TEST(memory_tool_places, a_sentence_like_an_option_is_given_after_a_lone_double_dash) {
+  temp_folder folder;
+  write_file(folder / "minne.bin", built(folder, "--x\n  --y\n"));
+  const auto answered = minne(folder, {"svar", "minne.bin", "--", "--x"});
+  EXPECT_EQ(answered.output, "1 av 1: '--y' (0 meningar under)\n");
+  EXPECT_EQ(answered.exit_status, 0);
+  const auto taken_for_an_option = minne(folder, {"svar", "minne.bin", "--x"});
+  EXPECT_EQ(taken_for_an_option.exit_status, 2);
+  const auto forgotten = minne(folder, {"gl\xC3\xB6m", "--prova", "minne.bin", "--", "--x", "--y"});
+  EXPECT_EQ(forgotten.exit_status, 0);
+}
+
 TEST(memory_tool_places, sok_paths_given_back_to_svar_and_glom_find_the_same_places) {
   const std::string bash = find_on_path("bash");
   if (bash.empty()) GTEST_SKIP() << "bash is not installed";
