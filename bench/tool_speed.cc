@@ -9,8 +9,9 @@
 //     add each line once, and save); förena of two generated memories of 5M
 //     nodes each, beside the program loading both and saving them.
 //   samtal-tool-speed memory FILE [RUNS]
-//     kontrollera, visa and dot of the memory file FILE (a path ending in
-//     .bin), beside the program loading it and ending.
+//     kontrollera, visa, visa --json, dot, svar and sök of the memory file
+//     FILE (a path ending in .bin), beside the program loading it and
+//     ending.
 //
 // Data is written to the benchmark folder ($SAMTAL_BENCH_DIR, else a fresh
 // folder in /tmp); the tool's and the program's output is thrown away.
@@ -163,9 +164,21 @@ int tool_on(const std::string& file, int runs) {
               runs);
   const measure loaded = median_of({{program}, folder + "/ladda-en.txt", {}}, runs);
   print_row("samtal: load it and end", loaded);
-  for (const char* command : {"kontrollera", "visa", "dot"}) {
-    const measure m = median_of({{minne, command, file}, "", {}}, runs);
-    print_row(("samtal-minne " + std::string(command)).c_str(), m);
+  // The commands that read the memory and change nothing, "FILE" standing
+  // for the file ("jag" is a word of every generated memory).
+  const std::vector<std::vector<std::string>> commands = {
+      {"kontrollera", "FILE"}, {"visa", "FILE"}, {"visa", "--json", "FILE"},
+      {"dot", "FILE"},         {"svar", "FILE"}, {"s\xC3\xB6k", "FILE", "jag"},
+  };
+  for (const auto& command : commands) {
+    std::vector<std::string> arguments{minne};
+    std::string shown = "samtal-minne";
+    for (const std::string& word : command) {
+      arguments.push_back(word == "FILE" ? file : word);
+      shown += " " + arguments.back();
+    }
+    const measure m = median_of({arguments, "", {}}, runs);
+    print_row(shown.c_str(), m);
     print_share(m, loaded);
   }
   return 0;

@@ -29,16 +29,20 @@ int draw_command(const tool_call& call) {
   const bool limited = call.has_count("--djup") || call.has_count("--max");
   if (call.has_count("--djup")) options.deepest_reply = call.counts.at("--djup");
   if (call.has_count("--max")) options.most_sentences = call.counts.at("--max");
-  if (!limited) options.most_sentences = sentences_drawn_unasked;
+  // Unasked, the graph shows the first sentences and does not count the
+  // rest, so that a large memory is drawn in about the time of its load.
+  if (!limited) {
+    options.most_sentences = sentences_drawn_unasked;
+    options.count_all = false;
+  }
   text_output graph;
   graph.fd = 1;
   const dot_drawn drawn = write_dot(file.first, title, options, graph);
   if (!finish_output(graph)) return cannot_write_output();
   if (is_not_a_memory_file(file)) warn_not_a_memory_file(name, file);
-  if (!limited && drawn.shown < drawn.total) {
-    say(in_locale("grafen visar de f\xF6rsta " + std::to_string(drawn.shown) + " av " +
-                  std::to_string(drawn.total) +
-                  " meningarna; visa fler med --max N eller f\xE4rre "
+  if (!limited && drawn.more) {
+    say(in_locale("grafen visar de f\xF6rsta " + std::to_string(drawn.shown) +
+                  " meningarna, inte alla; visa fler med --max N eller f\xE4rre "
                   "svarsniv\xE5" "er med --djup N"));
   }
   return status_ok;

@@ -28,16 +28,18 @@ namespace {
 constexpr const char help_text[] =
     "Anv\xE4ndning: samtal-minne KOMMANDO ...\n"
     "Visar, kontrollerar, ritar, bygger, l\xE4r och f\xF6renar minnesfiler\n"
-    "f\xF6r samtal, och g\xF6r en webbsida av dem.\n"
+    "f\xF6r samtal, s\xF6ker och gl\xF6mmer i dem och g\xF6r en webbsida av dem.\n"
     "\n"
-    "  visa [--latin1] FIL\n"
+    "  visa [--latin1 | --json] FIL\n"
     "                    skriver minnet som indragen text p\xE5 standard ut,\n"
-    "                    en mening per rad, svar tv\xE5 blanksteg in\n"
-    "  bygg [--latin1] TEXT FIL\n"
+    "                    en mening per rad, svar tv\xE5 blanksteg in; med\n"
+    "                    --json som ett JSON-dokument i UTF-8\n"
+    "  bygg [--latin1 | --json] TEXT FIL\n"
     "                    bygger minnesfilen FIL av texten i TEXT\n"
     "                    (TEXT - l\xE4ser standard in); tomma rader och rader\n"
     "                    som b\xF6rjar med # hoppas \xF6ver; felaktig text\n"
-    "                    v\xE4gras med radnummer och inget skrivs\n"
+    "                    v\xE4gras med radnummer och inget skrivs; med --json\n"
+    "                    \xE4r TEXT ett JSON-dokument som visa --json skriver\n"
     "  l\xE4r [--latin1] [--strikt] TEXT FIL\n"
     "                    minnet i FIL (ett nytt om FIL saknas) l\xE4r sig\n"
     "                    dialogerna i TEXT (TEXT - l\xE4ser standard in):\n"
@@ -52,6 +54,23 @@ constexpr const char help_text[] =
     "                    minnet som Graphviz DOT-graf; --djup N visar svar\n"
     "                    h\xF6gst N niv\xE5" "er ned, --max N h\xF6gst N meningar;\n"
     "                    utan dem visas h\xF6gst de 300 f\xF6rsta meningarna\n"
+    "  svar FIL [MENING ...]\n"
+    "                    vad samtal kan svara n\xE4r en dialog har g\xE5tt\n"
+    "                    genom meningarna MENING fr\xE5n sin f\xF6rsta rad\n"
+    "                    (utan dem: \xF6ppningarna), varje svar med sin\n"
+    "                    chans och antalet meningar som \xE4r l\xE4rda under det\n"
+    "  s\xF6k [--exakt] FIL TEXT\n"
+    "                    varje st\xE4lle d\xE4r en mening som inneh\xE5ller TEXT\n"
+    "                    \xE4r l\xE4rd (stora och sm\xE5 bokst\xE4ver lika; --exakt:\n"
+    "                    hela meningen), en rad per st\xE4lle med meningarna\n"
+    "                    dit, som svar och gl\xF6m tar dem\n"
+    "  gl\xF6m [--prova] FIL MENING ...\n"
+    "                    gl\xF6mmer den sista meningen p\xE5 sin plats, med allt\n"
+    "                    som \xE4r l\xE4rt under den, och sparar; --prova s\xE4ger\n"
+    "                    vad som skulle g\xE5 och \xE4ndrar inget\n"
+    "  gl\xF6m --\xF6verallt [--prova] FIL MENING\n"
+    "                    gl\xF6mmer varje mening lika med MENING var den \xE4n\n"
+    "                    \xE4r l\xE4rd (\xE4ven --overallt)\n"
     "  webb [--max N] FIL [SIDA]\n"
     "                    minnet som en HTML-sida att bl\xE4" "ddra och s\xF6ka i,\n"
     "                    till SIDA eller standard ut (SIDA -); sidan\n"
@@ -65,9 +84,11 @@ constexpr const char help_text[] =
     "  --version         versionen och licensen\n"
     "\n"
     "Filnamn tas som de ges: samtal-minne l\xE4gger inte till \".bin\".\n"
-    "Slutstatus: 0 klart; 1 (bara kontrollera) filen l\xE4ses inte tillbaka\n"
-    "hel; 2 fel (fel anrop, fil som inte kan l\xE4sas eller skrivas, text\n"
-    "som v\xE4gras, slut p\xE5 minne).\n"
+    "Meningar som argument l\xE4ses i spr\xE5kmilj\xF6ns teckenkodning.\n"
+    "Slutstatus: 0 klart; 1 (kontrollera) filen l\xE4ses inte tillbaka\n"
+    "hel, (svar, s\xF6k, gl\xF6m) meningen eller platsen finns inte;\n"
+    "2 fel (fel anrop, fil som inte kan l\xE4sas eller skrivas, text som\n"
+    "v\xE4gras, slut p\xE5 minne).\n"
     "Se samtal-minne(1).\n";
 
 // A command, its name in ISO 8859-1, the options it takes (each a word of
@@ -80,12 +101,15 @@ struct tool_command {
 };
 
 constexpr tool_command commands[] = {
-    {"visa", "--latin1", "", show_command},
-    {"bygg", "--latin1", "", build_command},
+    {"visa", "--latin1 --json", "", show_command},
+    {"bygg", "--latin1 --json", "", build_command},
     {"l\xE4r", "--latin1 --strikt", "", learn_command},
     {"f\xF6rena", "", "", join_command},
     {"kontrollera", "", "", check_command},
     {"dot", "--latin1", "--djup --max", draw_command},
+    {"svar", "", "", answers_command},
+    {"s\xF6k", "--exakt", "", search_command},
+    {"gl\xF6m", "--\xF6verallt --\xC3\xB6verallt --overallt --prova", "", forget_command},
     {"webb", "", "--max", web_command},
 };
 
@@ -159,11 +183,17 @@ bool parse_count(const char* text, std::uint64_t& value) {
 }
 
 // Reads the options and operands after the command; the exit status of a
-// usage error when they are wrong, else -1.
+// usage error when they are wrong, else -1. After a lone "--" every
+// argument is an operand, so that a sentence may begin with "--".
 int read_call(int argc, char** argv, const tool_command& command, tool_call& call) {
+  bool options_ended = false;
   for (int i = 2; i < argc; ++i) {
     const std::string argument = argv[i];
-    if (argument.size() < 2 || argument.compare(0, 2, "--") != 0) {
+    if (argument == "--" && !options_ended) {
+      options_ended = true;
+      continue;
+    }
+    if (options_ended || argument.size() < 2 || argument.compare(0, 2, "--") != 0) {
       call.operands.push_back(argument);
       continue;
     }

@@ -47,7 +47,7 @@ dot_drawn write_dot(node_ref first, std::string_view title,
   out += "\", shape=plaintext];\n";
 
   dot_drawn drawn;
-  drawn.total = count_tree_sentences(first);
+  if (options.count_all) drawn.total = count_tree_sentences(first);
   std::uint64_t markers = 0;
   // The number of the latest sentence drawn at each level; 0 is the start.
   std::vector<std::uint64_t> latest{0};
@@ -91,9 +91,18 @@ dot_drawn write_dot(node_ref first, std::string_view title,
     }
     hand_on_when_full(graph);
   }
-  if (drawn.shown < drawn.total) {
+  if (options.count_all) {
+    drawn.more = drawn.shown < drawn.total;
+  } else {
+    drawn.more = !graph.failed && drawn.shown == options.most_sentences &&
+                 next_sentence(walk, s);
+  }
+  if (drawn.more && options.count_all) {
     out += "  label=\"Visar " + std::to_string(drawn.shown) + " av " +
            counted(drawn.total, "mening", "meningar") + "\";\n";
+  } else if (drawn.more) {
+    out += "  label=\"Visar de " +
+           counted(drawn.shown, "f\xF6rsta meningen", "f\xF6rsta meningarna") + "\";\n";
   }
   out += "}\n";
   return drawn;

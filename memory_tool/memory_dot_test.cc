@@ -62,5 +62,32 @@ TEST(memory_dot, limits_leave_out_sentences_and_say_so) {
   }
 }
 
+// Without counting the memory, the graph says only that it shows the first
+// sentences, and only when there are more.
+TEST(memory_dot, the_first_sentences_drawn_without_counting_the_rest) {
+  link root = no_node;
+  text_error error;
+  ASSERT_TRUE(read_tree_text("a\n  b\n    c\n  d\ne\n", &root, error));
+  const struct {
+    std::uint64_t most;
+    bool more;
+  } cases[] = {{3, true}, {4, true}, {5, false}, {6, false}};
+  for (const auto& c : cases) {
+    dot_options options;
+    options.most_sentences = c.most;
+    options.count_all = false;
+    text_output out;
+    out.kept = true;
+    const dot_drawn drawn = write_dot(root, "minne", options, out);
+    EXPECT_EQ(drawn.shown, std::min<std::uint64_t>(c.most, 5));
+    EXPECT_EQ(drawn.more, c.more) << c.most;
+    EXPECT_EQ(out.text.find("label=\"Visar de " + std::to_string(c.most) +
+                            " f\xF6rsta meningarna\";\n}\n") != std::string::npos,
+              c.more)
+        << c.most;
+    EXPECT_EQ(out.text.find("Visar") != std::string::npos, c.more) << c.most;
+  }
+}
+
 }  // namespace
 }  // namespace samtal

@@ -34,7 +34,7 @@ struct list_rest {
   std::uint64_t all = 0;
 };
 
-list_rest rest_of_list(const node* first) {
+list_rest rest_of_list(node_ref first) {
   list_rest rest;
   sentence_walk walk;
   walk.stack.push_back({first, 0});

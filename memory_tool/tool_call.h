@@ -31,6 +31,9 @@ int join_command(const tool_call& call);   // förena
 int check_command(const tool_call& call);  // kontrollera
 int draw_command(const tool_call& call);   // dot
 int web_command(const tool_call& call);    // webb
+int answers_command(const tool_call& call);  // svar
+int search_command(const tool_call& call);   // sök
+int forget_command(const tool_call& call);   // glöm
 
 // The usage error of a command that takes `wanted` operands (ISO 8859-1,
 // "en fil") and was given another number; -1 when the number is right.

@@ -79,6 +79,13 @@ int refuse_unless_regular(const std::string& name) {
   return status_failed;
 }
 
+int refused_at(const std::string& text_name, std::uint64_t line, std::uint64_t column,
+               const std::string& reason) {
+  say(text_name + in_locale(": rad " + std::to_string(line) + ", kolumn " +
+                            std::to_string(column) + ": " + reason + "; inget skrevs"));
+  return status_failed;
+}
+
 namespace {
 
 // Why a memory file could not be written: errno, or 0 for a shortage of

@@ -19,6 +19,8 @@ namespace samtal {
 // not read back whole); 2 is every failure.
 inline constexpr int status_ok = 0;
 inline constexpr int status_changed = 1;
+// svar, sök and glöm: the place or the sentence asked for is not there.
+inline constexpr int status_not_found = 1;
 inline constexpr int status_failed = 2;
 
 inline constexpr const char tool_name[] = "samtal-minne";
@@ -67,6 +69,11 @@ void warn_not_a_memory_file(const std::string& name, const loaded_file& file);
 // otherwise status_failed, told ("inte en vanlig fil"), before anything is
 // read.
 int refuse_unless_regular(const std::string& name);
+
+// The JSON document `text_name` refused at its line `line`, column
+// `column`, for `reason` (ISO 8859-1); nothing was written. status_failed.
+int refused_at(const std::string& text_name, std::uint64_t line, std::uint64_t column,
+               const std::string& reason);
 
 // True when the tree was written to `name`; false, told, when not.
 bool written_whole(const std::string& name, const memory_file_written& written);

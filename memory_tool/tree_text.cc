@@ -5,9 +5,9 @@
 #include <cstring>
 #include <vector>
 
-#include "store/node_count.h"
-#include "store/sentence.h"
+#include "memory_tool/shown_sentences.h"
 #include "store/sentence_walk.h"
+#include "store/sentence.h"
 #include "text/control_escape.h"
 #include "text/latin1.h"
 
@@ -23,45 +23,11 @@ std::string hex_byte(unsigned char byte) {
 }
 constexpr unsigned char comment_mark = '#';
 
-void note(text_gap& gap, std::uint64_t line) {
-  if (gap.count++ == 0) gap.first_line = line;
-}
-
 // A control byte that may not stand raw in the text: the ones that would
 // break or blur its lines. The C1 controls (0x80-0x9F) are written escaped
 // but read raw as well.
 bool refused_raw(unsigned char byte) { return byte < 0x20 || byte == 0x7F; }
 
-// The program cuts a line in chunks of four characters, the last holding one
-// to four.
-bool cut_as_filed(const node* first) {
-  for (const node* c = first; c != nullptr; c = node_at(c->next)) {
-    const std::size_t size = chunk_text(*c).size();
-    if (c->next ? size != chunk_size : (size == 0 || size > chunk_size)) {
-      return false;
-    }
-  }
-  return true;
-}
-
-bool holds_hidden_bytes(const node& n) {
-  const std::size_t size = chunk_text(n).size();
-  for (std::size_t i = size; i < node_text_size; ++i) {
-    if (n.text[i] != '\0') return true;
-  }
-  return false;
-}
-
-// Nodes that hang from the sentence at `first` other than by its first
-// chunk's sibling: its chunks, its replies and the unused links' subtrees.
-std::uint64_t nodes_of_sentence(const node* first) {
-  std::uint64_t count = 0;
-  for (const node* c = first; c != nullptr; c = node_at(c->next)) {
-    count += 1 + count_nodes(c->reply);
-    if (c != first) count += count_nodes(c->sibling);
-  }
-  return count;
-}
 
 int hex_value(char c) {
   if (c >= '0' && c <= '9') return c - '0';
@@ -141,71 +107,70 @@ bool any_gap(const text_gaps& gaps) {
 }
 
 void escape_sentence(std::string_view text, std::string& out) {
+  append_escaped_sentence(text, false, out);
+}
+
+void append_escaped_sentence(std::string_view text, bool utf8, std::string& out) {
+  static constexpr char hex_digits[] = "0123456789abcdef";
+  // Room for the longest the text can be: each byte an escape of four.
+  const std::size_t at = out.size();
+  out.resize(at + 4 * text.size());
+  char* made = out.data() + at;
+  const std::size_t last = text.size() - 1;
   for (std::size_t i = 0; i < text.size(); ++i) {
     const auto byte = static_cast<unsigned char>(text[i]);
-    const bool edge_blank =
-        byte == ' ' && (i == 0 || i + 1 == text.size());
-    const bool leading_hash = byte == comment_mark && i == 0;
-    if (byte == '\\') {
-      out += "\\\\";
-    } else if (is_control_byte(byte) || edge_blank || leading_hash) {
-      append_escape(byte, out);
+    if (byte >= 0x20 && byte < 0x7F && byte != '\\' &&
+        !((byte == ' ' || byte == comment_mark) && i == 0) && !(byte == ' ' && i == last)) {
+      *made++ = static_cast<char>(byte);
+    } else if (byte >= 0xA0) {
+      if (utf8) {
+        *made++ = static_cast<char>(0xC0 | (byte >> 6));
+        *made++ = static_cast<char>(0x80 | (byte & 0x3F));
+      } else {
+        *made++ = static_cast<char>(byte);
+      }
+    } else if (byte == '\\') {
+      *made++ = '\\';
+      *made++ = '\\';
     } else {
-      out += text[i];
+      // A control byte, or a blank or "#" where it would be mistaken.
+      *made++ = '\\';
+      switch (byte) {
+        case '\n': *made++ = 'n'; break;
+        case '\t': *made++ = 't'; break;
+        case '\r': *made++ = 'r'; break;
+        default:
+          *made++ = 'x';
+          *made++ = hex_digits[byte >> 4];
+          *made++ = hex_digits[byte & 0xF];
+      }
     }
   }
+  out.resize(static_cast<std::size_t>(made - out.data()));
 }
 
 void write_tree_text(node_ref first, text_output& out, text_gaps& gaps) {
-  std::uint64_t line = 0;  // lines written so far
-  std::string text;
-  sentence_walk walk;
-  start_sentences(walk, first);
-  sentence_ref s;
-  while (!out.failed && next_sentence(walk, s)) {
-    gather_sentence_text(s.first, text);
-    if (text.empty()) {
-      note(gaps.empty_sentences, line + 1);
-      gaps.nodes_left_out += nodes_of_sentence(s.first);
-      skip_replies(walk, s);
-      continue;
-    }
-    ++line;
+  // The lines are made in the output's encoding as they are escaped; kept
+  // text stays ISO 8859-1.
+  const bool utf8 = out.utf8 && !out.kept;
+  const bool handed_on_utf8 = out.utf8;
+  out.utf8 = false;
+  shown_sentences shown;
+  start_shown(shown, first);
+  for (sentence_ref s; !out.failed && next_shown(shown, gaps, s);) {
     out.text.append(indent_per_level * s.depth, ' ');
-    escape_sentence(text, out.text);
+    append_escaped_sentence(shown.text, utf8, out.text);
     out.text += '\n';
     hand_on_when_full(out);
-    if (!cut_as_filed(s.first)) note(gaps.rechunked, line);
-    for (const node* c = s.first; c != nullptr; c = node_at(c->next)) {
-      if (holds_hidden_bytes(*c)) note(gaps.hidden_bytes, line);
-      if (c != s.first && c->sibling) {
-        note(gaps.later_siblings, line);
-        gaps.nodes_left_out += count_nodes(c->sibling);
-      }
-      if (c != s.last && c->reply) {
-        note(gaps.earlier_replies, line);
-        gaps.nodes_left_out += count_nodes(c->reply);
-      }
-    }
   }
+  finish_output(out);
+  out.utf8 = handed_on_utf8;
 }
 
-bool latin1_of_utf8_text(std::string_view utf8, std::string& latin1,
-                         text_error& error, utf8_text_reading& reading) {
-  constexpr std::string_view byte_order_mark = "\xEF\xBB\xBF";
-  if (!reading.begun && utf8.substr(0, byte_order_mark.size()) == byte_order_mark) {
-    utf8.remove_prefix(byte_order_mark.size());
-  }
-  reading.begun = true;
-  latin1.clear();
-  std::size_t at = 0;
-  if (append_latin1_of_utf8(utf8, latin1, at, reading.forms)) {
-    reading.lines += static_cast<std::uint64_t>(std::count(utf8.begin(), utf8.end(), '\n'));
-    return true;
-  }
-  const std::string_view before = utf8.substr(0, at);
-  const auto line = reading.lines + 1 +
-                    static_cast<std::uint64_t>(std::count(before.begin(), before.end(), '\n'));
+namespace {
+
+// The fault of the UTF-8 `utf8` at its byte `at`, on the text's line `line`.
+bool utf8_fault(std::string_view utf8, std::size_t at, std::uint64_t line, text_error& error) {
   char32_t code = 0;
   if (decode_utf8(utf8, at, code) != 0) {
     char number[16];
@@ -220,53 +185,92 @@ bool latin1_of_utf8_text(std::string_view utf8, std::string& latin1,
   return fail(error, line, message);
 }
 
+constexpr std::string_view byte_order_mark = "\xEF\xBB\xBF";
+
+}  // namespace
+
+bool latin1_of_utf8_text(std::string_view utf8, std::string& latin1,
+                         text_error& error, utf8_text_reading& reading) {
+  if (!reading.begun && utf8.substr(0, byte_order_mark.size()) == byte_order_mark) {
+    utf8.remove_prefix(byte_order_mark.size());
+  }
+  reading.begun = true;
+  latin1.clear();
+  std::size_t at = 0;
+  if (append_latin1_of_utf8(utf8, latin1, at, reading.forms)) {
+    reading.lines += static_cast<std::uint64_t>(std::count(utf8.begin(), utf8.end(), '\n'));
+    return true;
+  }
+  const std::string_view before = utf8.substr(0, at);
+  const auto line = reading.lines + 1 +
+                    static_cast<std::uint64_t>(std::count(before.begin(), before.end(), '\n'));
+  return utf8_fault(utf8, at, line, error);
+}
+
 bool latin1_of_utf8_text(std::string_view utf8, std::string& latin1,
                          text_error& error) {
   utf8_text_reading whole;
   return latin1_of_utf8_text(utf8, latin1, error, whole);
 }
 
+bool latin1_of_utf8_line(std::string_view utf8, std::uint64_t line, std::string& latin1,
+                         text_error& error) {
+  if (line == 1 && utf8.substr(0, byte_order_mark.size()) == byte_order_mark) {
+    utf8.remove_prefix(byte_order_mark.size());
+  }
+  latin1.clear();
+  std::size_t at = 0;
+  return append_latin1_of_utf8(utf8, latin1, at) || utf8_fault(utf8, at, line, error);
+}
+
+void start_tree_text(tree_text_reader& reader, link* root) {
+  reader.ends.assign(1, root);
+  reader.line = 0;
+}
+
+bool read_tree_line(tree_text_reader& reader, std::string_view row, text_error& error) {
+  const std::uint64_t line = ++reader.line;
+  std::vector<link*>& ends = reader.ends;
+  if (!row.empty() && row.back() == '\r') row.remove_suffix(1);
+  if (row.empty() || row.front() == comment_mark) return true;
+
+  const std::size_t blanks = std::min(row.find_first_not_of(' '), row.size());
+  if (blanks == row.size()) return fail(error, line, "tom mening");
+  if (blanks % indent_per_level != 0) {
+    return fail(error, line,
+                "indraget \xE4r " + std::to_string(blanks) +
+                    " blanksteg; varje niv\xE5 \xE4r tv\xE5 blanksteg");
+  }
+  const std::size_t depth = blanks / indent_per_level;
+  if (depth >= ends.size()) {
+    if (ends.size() == 1) {
+      return fail(error, line,
+                  "f\xF6rsta meningen ska st\xE5 utan indrag");
+    }
+    return fail(error, line,
+                "indraget hoppar fr\xE5n niv\xE5 " +
+                    std::to_string(ends.size() - 2) + " till niv\xE5 " +
+                    std::to_string(depth) +
+                    "; ett svar st\xE5r en niv\xE5 under meningen det "
+                    "svarar p\xE5");
+  }
+  if (!unescape(row.substr(blanks), reader.sentence, line, error)) return false;
+
+  ends.resize(depth + 1);
+  link* at = ends[depth];
+  link* last = add_sentence(at, reader.sentence);
+  ends[depth] = &node_at(*at)->sibling;
+  ends.push_back(&node_at(*last)->reply);
+  return true;
+}
+
 bool read_tree_text(std::string_view text, link* root, text_error& error) {
-  // The empty link at the end of the list open at each level; the last is
-  // the reply list of the sentence just read.
-  std::vector<link*> ends{root};
-  std::string sentence;
-  std::uint64_t line = 0;
+  tree_text_reader reader;
+  start_tree_text(reader, root);
   while (!text.empty()) {
-    ++line;
-    std::size_t end = text.find('\n');
-    std::string_view row = text.substr(0, end);
+    const std::size_t end = text.find('\n');
+    if (!read_tree_line(reader, text.substr(0, end), error)) return false;
     text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
-    if (!row.empty() && row.back() == '\r') row.remove_suffix(1);
-    if (row.empty() || row.front() == comment_mark) continue;
-
-    const std::size_t blanks = std::min(row.find_first_not_of(' '), row.size());
-    if (blanks == row.size()) return fail(error, line, "tom mening");
-    if (blanks % indent_per_level != 0) {
-      return fail(error, line,
-                  "indraget \xE4r " + std::to_string(blanks) +
-                      " blanksteg; varje niv\xE5 \xE4r tv\xE5 blanksteg");
-    }
-    const std::size_t depth = blanks / indent_per_level;
-    if (depth >= ends.size()) {
-      if (ends.size() == 1) {
-        return fail(error, line,
-                    "f\xF6rsta meningen ska st\xE5 utan indrag");
-      }
-      return fail(error, line,
-                  "indraget hoppar fr\xE5n niv\xE5 " +
-                      std::to_string(ends.size() - 2) + " till niv\xE5 " +
-                      std::to_string(depth) +
-                      "; ett svar st\xE5r en niv\xE5 under meningen det "
-                      "svarar p\xE5");
-    }
-    if (!unescape(row.substr(blanks), sentence, line, error)) return false;
-
-    ends.resize(depth + 1);
-    link* at = ends[depth];
-    link* last = add_sentence(at, sentence);
-    ends[depth] = &node_at(*at)->sibling;
-    ends.push_back(&node_at(*last)->reply);
   }
   return true;
 }

@@ -31,6 +31,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "memory_tool/text_output.h"
 #include "store/node.h"
@@ -59,8 +60,12 @@ bool any_gap(const text_gaps& gaps);
 // Appends `text` escaped as above.
 void escape_sentence(std::string_view text, std::string& out);
 
-// Writes the text of the tree at `first` to `out`; `gaps` counts what it
-// could not carry. Stops early once a write to the output has failed.
+// The same, its bytes 0xA0-0xFF in UTF-8 when `utf8`.
+void append_escaped_sentence(std::string_view text, bool utf8, std::string& out);
+
+// Writes the text of the tree at `first` to `out` and hands it all on;
+// `gaps` counts what it could not carry. Stops early once a write to the output has
+// failed.
 void write_tree_text(node_ref first, text_output& out, text_gaps& gaps);
 
 struct text_error {
@@ -88,10 +93,29 @@ bool latin1_of_utf8_text(std::string_view utf8, std::string& latin1,
 bool latin1_of_utf8_text(std::string_view utf8, std::string& latin1,
                          text_error& error);
 
+// The same for one line of the text, `utf8`, its line number `line` (a
+// byte-order mark is skipped at the start of line 1).
+bool latin1_of_utf8_line(std::string_view utf8, std::uint64_t line, std::string& latin1,
+                         text_error& error);
+
 // Builds the tree `text` (ISO 8859-1) describes at the empty link `root`, each sentence
 // in four-character chunks. False at the first fault, with `error` set; the
 // nodes built by then stay allocated, as all nodes do.
 bool read_tree_text(std::string_view text, link* root, text_error& error);
+
+// The same a line at a time.
+struct tree_text_reader {
+  // The empty link at the end of the list open at each level; the last is
+  // the reply list of the sentence just read.
+  std::vector<link*> ends;
+  std::string sentence;
+  std::uint64_t line = 0;  // lines read
+};
+
+void start_tree_text(tree_text_reader& reader, link* root);
+
+// Reads the next line, `row` (ISO 8859-1, without its line feed).
+bool read_tree_line(tree_text_reader& reader, std::string_view row, text_error& error);
 
 }  // namespace samtal
 

@@ -8,6 +8,10 @@ namespace samtal {
 
 namespace {
 
+// Both walks take a node's sibling first, then its next, then its reply:
+// the order of a memory file's records, in which a load numbers its nodes,
+// so that a loaded tree is read through the node arena from its start to
+// its end.
 struct node_counting {
   std::uint64_t count = 0;
 

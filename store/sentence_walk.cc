@@ -7,18 +7,19 @@ namespace samtal {
 
 void start_sentences(sentence_walk& walk, node_ref first) {
   walk.stack.clear();
-  if (first != no_node) walk.stack.push_back({node_at(first), 0});
+  if (first != no_node) walk.stack.push_back({first, 0});
 }
 
 bool next_sentence(sentence_walk& walk, sentence_ref& sentence) {
   if (walk.stack.empty()) return false;
-  const auto [first, depth] = walk.stack.back();
+  const auto [ref, depth] = walk.stack.back();
   walk.stack.pop_back();
+  const node* first = node_at(ref);
   const node* last = first;
   while (last->next != no_node) last = node_at(last->next);
-  sentence = {first, last, depth};
-  if (first->sibling != no_node) walk.stack.push_back({node_at(first->sibling), depth});
-  if (last->reply != no_node) walk.stack.push_back({node_at(last->reply), depth + 1});
+  sentence = {first, last, depth, ref};
+  if (first->sibling != no_node) walk.stack.push_back({first->sibling, depth});
+  if (last->reply != no_node) walk.stack.push_back({last->reply, depth + 1});
   return true;
 }
 

@@ -18,6 +18,7 @@ struct sentence_ref {
   const node* first = nullptr;
   const node* last = nullptr;
   std::uint32_t depth = 0;  // reply levels below the top-level list
+  node_ref first_ref = no_node;  // the first chunk's reference
 };
 
 // Sentences in text order: a sentence, then its replies (each with theirs),
@@ -25,7 +26,7 @@ struct sentence_ref {
 // depth is walked without deep calls.
 struct sentence_walk {
   struct pending {
-    const node* first;
+    node_ref first;
     std::uint32_t depth;
   };
   std::vector<pending> stack;

@@ -65,6 +65,9 @@ TEST(file_mode, every_file_made_has_the_mode_of_the_memory_it_comes_from) {
        {{"a.bin", 0640}, {"a.bin~", 0644}}},
       {"l\xE4r", {{"m.bin", 0600}}, SAMTAL_MINNE_PROGRAM, {learn, "t.txt", "m.bin"}, "",
        {{"m.bin", 0600}, {"m.bin~", 0600}}},
+      // Each memory here holds one sentence, its own file's name.
+      {"gl\xF6m", {{"m.bin", 0640}}, SAMTAL_MINNE_PROGRAM, {"gl\xC3\xB6m", "m.bin", "m.bin"}, "",
+       {{"m.bin", 0640}, {"m.bin~", 0640}}},
       {"bygg into a new file", {}, SAMTAL_MINNE_PROGRAM, {"bygg", "t.txt", "ny.bin"}, "",
        {{"ny.bin", 0644}}},
   };

@@ -98,7 +98,7 @@ TEST(memory_tool_scale, a_large_memory_is_drawn_with_its_first_sentences_unless_
   write_file(folder / "tre.txt", list.substr(0, list.find("mening 300")));
   ASSERT_EQ(run_minne(folder.path, {"bygg", "tre.txt", "tre.bin"}).exit_status, 0);
   const std::string hint =
-      "samtal-minne: grafen visar de f\xF6rsta 300 av 301 meningarna; visa fler "
+      "samtal-minne: grafen visar de f\xF6rsta 300 meningarna, inte alla; visa fler "
       "med --max N eller f\xE4rre svarsniv\xE5" "er med --djup N\n";
   const struct {
     std::vector<std::string> arguments;
@@ -106,7 +106,8 @@ TEST(memory_tool_scale, a_large_memory_is_drawn_with_its_first_sentences_unless_
     const char* label;
     std::string errors;
   } cases[] = {
-      {{"dot", "m.bin"}, "s300", "Visar 300 av 301 meningar", hint},
+      // Unasked, the rest is not counted.
+      {{"dot", "m.bin"}, "s300", "Visar de 300 f\xC3\xB6rsta meningarna", hint},
       {{"dot", "tre.bin"}, "s300", nullptr, ""},
       {{"dot", "--max", "301", "m.bin"}, "s301", nullptr, ""},
       {{"dot", "--djup", "0", "m.bin"}, "s301", nullptr, ""},

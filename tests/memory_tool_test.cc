@@ -509,6 +509,14 @@ TEST(memory_tool, usage) {
       {{"dot"}, "dot tar en fil"},
       {{"kontrollera", "--latin1", "a.bin"}, "ok\xE4nt val --latin1"},
       {{"visa", "--latin1"}, "visa tar en fil"},
+      {{"svar"}, "svar tar en fil och meningarna fram till platsen"},
+      {{"sok", "minne.bin"}, "s\xF6k tar en fil och en text"},
+      {{"s\xF6k", "--prova", "minne.bin", "hej"}, "ok\xE4nt val --prova"},
+      {{"glom", "minne.bin"},
+       "gl\xF6m tar en fil och meningarna fram till den som ska gl\xF6mmas"},
+      {{"gl\xC3\xB6m", "--overallt", "minne.bin", "hej", "tjena"},
+       "gl\xF6m --\xF6verallt tar en fil och en mening"},
+      {{"svar", "--exakt", "minne.bin"}, "ok\xE4nt val --exakt"},
   };
   for (const auto& c : cases) {
     const auto run = minne(folder, c.arguments);

@@ -104,7 +104,8 @@ TEST(save_backup, a_save_keeps_the_memory_it_replaces) {
 }
 
 // Where minne.bin~ is another name of minne.bin (a hard link), the rename
-// that would make the replaced file the backup does nothing; every save
+// that would make the replaced file the backup does nothing; every save of
+// the program and of the tool (bygg, lär, förena, glöm)
 // still leaves exactly minne.bin, the new memory, and minne.bin~, the old
 // one, and no temporary name; minne.bin holds what the same save writes
 // where there is no backup yet.
@@ -124,6 +125,8 @@ TEST(save_backup, a_backup_that_is_another_name_of_the_memory_leaves_no_debris) 
       {"samtal-minne bygg", SAMTAL_MINNE_PROGRAM, {"bygg", "hej.txt", "minne.bin"}, ""},
       {"samtal-minne l\xE4r", SAMTAL_MINNE_PROGRAM, {learn, "hej.txt", "minne.bin"}, ""},
       {"samtal-minne f\xF6rena", SAMTAL_MINNE_PROGRAM, {join, "hej.bin", "minne.bin"}, ""},
+      // In the C locale the sentence is given in the memory's own bytes.
+      {"samtal-minne gl\xF6m", SAMTAL_MINNE_PROGRAM, {"gl\xC3\xB6m", "minne.bin", "ig\xE5r"}, ""},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);

@@ -42,6 +42,9 @@ TEST(small_stack, both_programs_run_under_a_64_kib_stack) {
   temp_folder folder;
   write_file(folder / "minne.bin", worked_example_bytes);
   write_file(folder / "minne.txt", "hej\n  tjena\ngod morgon\n");
+  write_file(folder / "minne.json",
+             "[{\"text\":\"hej\",\"svar\":[\n{\"text\":\"tjena\"}]},\n"
+             "{\"text\":\"god morgon\"}]\n");
 
   // A load, a conversation and a save, piped.
   const auto talked = run_with_small_stack(folder, SAMTAL_PROGRAM, {},
@@ -62,6 +65,11 @@ TEST(small_stack, both_programs_run_under_a_64_kib_stack) {
       // the first did.
       {"l\xC3\xA4r", "minne.txt", "l\xE4rd.bin"},
       {"f\xC3\xB6rena", "minne.bin", "minne.bin", "f\xC3\xB6renad.bin"},
+      {"visa", "--json", "minne.bin"},
+      {"bygg", "--json", "minne.json", "byggd.bin"},
+      {"svar", "minne.bin", "hej"},
+      {"s\xC3\xB6k", "minne.bin", "j"},
+      {"gl\xC3\xB6m", "--prova", "minne.bin", "hej"},
   };
   for (const auto& arguments : commands) {
     ::unlink((folder / "l\xE4rd.bin").c_str());
@@ -78,6 +86,59 @@ TEST(small_stack, both_programs_run_under_a_64_kib_stack) {
             "hej\n  tjena\ngod morgon\n");
   EXPECT_EQ(read_file(folder / "byggd.bin"), worked_example_bytes);
   EXPECT_EQ(read_file(folder / "f\xC3\xB6renad.bin"), worked_example_bytes);
+}
+
+// A dialogue of 100,000 turns, each the only reply of the one before, the
+// last one "slut": its JSON document builds back the same file, and svar,
+// sök and glöm walk it, all under a 64 KiB stack.
+TEST(small_stack, a_dialogue_100000_turns_deep_goes_through_json_and_back) {
+  temp_folder folder;
+  const int turns = testing::scaled(100'000);
+  std::string json;
+  for (int i = 1; i < turns; ++i) {
+    json += i == 1 ? "[{\"text\":\"a\",\"svar\":[" : "\n{\"text\":\"a\",\"svar\":[";
+  }
+  json += "\n{\"text\":\"slut\"}";
+  for (int i = 1; i < turns; ++i) json += "]}";
+  json += "]\n";
+  write_file(folder / "djup.json", json);
+  const auto built = run_with_small_stack(folder, SAMTAL_MINNE_PROGRAM,
+                                          {"bygg", "--json", "djup.json", "djup.bin"}, "");
+  EXPECT_EQ(built.signal, 0);
+  ASSERT_EQ(built.exit_status, 0) << built.errors;
+  const auto shown =
+      run_with_small_stack(folder, SAMTAL_MINNE_PROGRAM, {"visa", "--json", "djup.bin"}, "");
+  EXPECT_EQ(shown.signal, 0);
+  EXPECT_EQ(shown.exit_status, 0);
+  EXPECT_TRUE(shown.output == json) << shown.output.size() << " bytes, not " << json.size();
+  write_file(folder / "tillbaka.json", shown.output);
+  ASSERT_EQ(run_with_small_stack(folder, SAMTAL_MINNE_PROGRAM,
+                                 {"bygg", "--json", "tillbaka.json", "tillbaka.bin"}, "")
+                .exit_status,
+            0);
+  EXPECT_EQ(read_file(folder / "tillbaka.bin"), read_file(folder / "djup.bin"));
+
+  const struct {
+    std::vector<std::string> arguments;
+    std::string output;
+  } commands[] = {
+      {{"svar", "djup.bin"},
+       "1 av 1: 'a' (" + std::to_string(turns - 1) + " meningar under)\n"},
+      {{"s\xC3\xB6k", "--exakt", "djup.bin", "slut"}, [turns] {
+         std::string path;
+         for (int i = 1; i < turns; ++i) path += "'a' ";
+         return path + "'slut'\n";
+       }()},
+      {{"gl\xC3\xB6m", "--prova", "djup.bin", "a"},
+       "skulle gl\xF6mma " + std::to_string(turns) + " meningar (" + std::to_string(turns) +
+           " noder); inget skrevs\n"},
+  };
+  for (const auto& c : commands) {
+    const auto run = run_with_small_stack(folder, SAMTAL_MINNE_PROGRAM, c.arguments, "");
+    EXPECT_EQ(run.signal, 0) << c.arguments[0];
+    EXPECT_EQ(run.exit_status, 0) << c.arguments[0] << ": " << run.errors;
+    EXPECT_TRUE(run.output == c.output) << c.arguments[0] << ": " << run.output.substr(0, 200);
+  }
 }
 
 // At a terminal the program reads its lines with readline, which reads the

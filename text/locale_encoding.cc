@@ -33,6 +33,13 @@ std::string in_locale_encoding(std::string_view latin1) {
   return locale_is_utf8() ? utf8_of_latin1(latin1) : std::string(latin1);
 }
 
+std::string latin1_of_locale_text(std::string_view text) {
+  if (!locale_is_utf8()) return std::string(text);
+  std::string latin1;
+  append_latin1_transliterated(text, latin1);
+  return latin1;
+}
+
 void take_c_locale_as_utf8() {
   if (!locale_is_c()) return;
   for (const char* utf8 : {"C.UTF-8", "C.utf8", "UTF-8"}) {

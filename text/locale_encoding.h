@@ -16,6 +16,13 @@ bool locale_is_utf8();
 // The ISO 8859-1 text `latin1` in the locale's encoding.
 std::string in_locale_encoding(std::string_view latin1);
 
+// Text in the locale's encoding, such as an argument, in ISO 8859-1: under
+// UTF-8 converted as append_latin1_transliterated converts (a byte that is
+// not part of a well-formed character kept as it is); under any other
+// encoding taken as it is. So text written by in_locale_encoding comes back
+// byte for byte.
+std::string latin1_of_locale_text(std::string_view text);
+
 // Under a C or POSIX LC_CTYPE, which names no encoding at all (the default
 // where no locale is passed on, as in many containers and ssh sessions),
 // takes the locale as UTF-8: LC_CTYPE becomes C.UTF-8 where the system has
