@@ -30,4 +30,20 @@ inline const std::string faulty_trailer =
 
 }  // namespace samtal::testing::texts
 
+// The same texts as a UTF-8 terminal shows them, line breaks as CR LF.
+namespace samtal::testing::shown {
+
+inline const std::string menu_shown =
+    "\r\nVad vill du g\xC3\xB6ra?\r\n1.\xC3\x96ppna fil\r\n2.Prata\r\n3.Spara\r\n"
+    "4.Avsluta\r\n:";
+inline const std::string load_prompt_shown = "Vad heter filen (ingen \xC3\xA4ndelse)? :";
+// The save prompt's line, after the line break that starts it.
+inline const std::string save_prompt_line = "Vart vill du spara? Skriv filnamn utan \xC3\xA4ndelse:";
+inline const std::string hint_shown = "(Skriv avsluta f\xC3\xB6r att sluta prata.)";
+inline const std::string reading_shown = "L\xC3\xA4ser fr\xC3\xA5n fil...";
+// The program's own sentences in bold, at a full terminal.
+inline std::string bold(const std::string& text) { return "\x1B[1m" + text + "\x1B[0m"; }
+
+}  // namespace samtal::testing::shown
+
 #endif

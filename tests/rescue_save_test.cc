@@ -29,6 +29,8 @@
 namespace samtal {
 namespace {
 
+using namespace testing::shown;
+
 using testing::ended_by;
 using testing::exited_with;
 using testing::folder_entries;
@@ -41,13 +43,7 @@ using testing::temp_folder;
 using testing::terminal_session;
 using testing::write_file;
 
-const std::string menu_shown =
-    "\r\nVad vill du g\xC3\xB6ra?\r\n1.\xC3\x96ppna fil\r\n2.Prata\r\n3.Spara\r\n"
-    "4.Avsluta\r\n:";
-const std::string hint_shown = "(Skriv avsluta f\xC3\xB6r att sluta prata.)";
-const std::string save_prompt_line = "Vart vill du spara? Skriv filnamn utan \xC3\xA4ndelse:";
 
-std::string bold(const std::string& text) { return "\x1B[1m" + text + "\x1B[0m"; }
 
 // The first steps of every session here: a conversation that teaches 'hej',
 // answered by 'ok', and waits for the user to open the next exchange.

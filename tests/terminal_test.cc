@@ -13,12 +13,15 @@
 #include <vector>
 
 #include "memory_file/record_format.h"
+#include "tests/program_texts.h"
 #include "tests/run_program.h"
 #include "tests/terminal_session.h"
 #include "tests/test_memory.h"
 
 namespace samtal {
 namespace {
+
+using namespace testing::shown;
 
 using testing::read_file;
 using testing::record;
@@ -39,18 +42,11 @@ constexpr char bold_on[] = "\x1B[1m";
 bool exited_with_0(int status) { return testing::exited_with(status, 0); }
 
 // The program's texts as a UTF-8 terminal shows them.
-const std::string menu_shown =
-    "\r\nVad vill du g\xC3\xB6ra?\r\n1.\xC3\x96ppna fil\r\n2.Prata\r\n3.Spara\r\n"
-    "4.Avsluta\r\n:";
-const std::string load_prompt_shown = "Vad heter filen (ingen \xC3\xA4ndelse)? :";
-const std::string save_prompt_line = "Vart vill du spara? Skriv filnamn utan \xC3\xA4ndelse:";
-const std::string hint_shown = "(Skriv avsluta f\xC3\xB6r att sluta prata.)";
 const std::string nothing_saved_shown =
     "(Inget \xC3\xA4r sparat. Skriv ett namn, eller tryck Ctrl-D en g\xC3\xA5ng till "
     "f\xC3\xB6r att sluta utan att spara.)";
 const std::string goodbye_shown = "Hej d\xC3\xA5!\r\n";
 
-std::string bold(const std::string& text) { return bold_on + text + "\x1B[0m"; }
 
 // 'hej', answered by a sentence that would retitle the terminal window
 // (ESC ] 0 ; x BEL), which is answered by 'hej'.

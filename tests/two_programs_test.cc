@@ -13,12 +13,15 @@
 
 #include "memory_file/record_format.h"
 #include "tests/program_texts.h"
+#include "text/latin1.h"
 #include "tests/run_program.h"
 #include "tests/terminal_session.h"
 #include "tests/test_memory.h"
 
 namespace samtal {
 namespace {
+
+using namespace testing::shown;
 
 using testing::read_file;
 using testing::record;
@@ -29,12 +32,6 @@ using testing::write_file;
 
 using namespace testing::texts;
 
-const std::string menu_shown =
-    "\r\nVad vill du g\xC3\xB6ra?\r\n1.\xC3\x96ppna fil\r\n2.Prata\r\n3.Spara\r\n"
-    "4.Avsluta\r\n:";
-const std::string load_prompt_shown = "Vad heter filen (ingen \xC3\xA4ndelse)? :";
-const std::string save_prompt_line = "Vart vill du spara? Skriv filnamn utan \xC3\xA4ndelse:";
-const std::string reading_shown = "L\xC3\xA4ser fr\xC3\xA5n fil...";
 
 const std::string twice =
     "\"minne.bin\" var redan inl\xE4st: varje mening i den finns nu tv\xE5 g\xE5nger. "
@@ -42,20 +39,6 @@ const std::string twice =
 const std::string elsewhere =
     "Ett annat samtal som k\xF6rs har ocks\xE5 \"minne.bin\" inl\xE4st. Sparar b\xE5" "da dit, "
     "ers\xE4tter den som sparar sist den andras minne, som d\xE5 finns kvar i \"minne.bin~\".";
-
-std::string utf8(const std::string& latin1) {
-  std::string out;
-  for (const char c : latin1) {
-    const auto byte = static_cast<unsigned char>(c);
-    if (byte < 0x80) {
-      out += c;
-    } else {
-      out += static_cast<char>(0xC0 | (byte >> 6));
-      out += static_cast<char>(0x80 | (byte & 0x3F));
-    }
-  }
-  return out;
-}
 
 TEST(two_programs, a_file_loaded_twice_is_noted) {
   temp_folder folder;
@@ -78,7 +61,7 @@ TEST(two_programs, a_file_loaded_twice_is_noted) {
           {"1\r", "1\r\n" + load_prompt_shown},
           {"minne\r", "minne\r\n" + reading_shown + menu_shown},
           {"1\r", "1\r\n" + load_prompt_shown},
-          {"minne\r", "minne\r\n" + reading_shown + "\r\n(" + utf8(twice) + ")" + menu_shown},
+          {"minne\r", "minne\r\n" + reading_shown + "\r\n(" + utf8_of_latin1(twice) + ")" + menu_shown},
           {"4\r", "4\r\n"}});
   EXPECT_TRUE(testing::exited_with(t.ended(), 0));
   EXPECT_EQ(t.screen, screen);

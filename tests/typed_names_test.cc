@@ -12,12 +12,15 @@
 #include <vector>
 
 #include "memory_file/record_format.h"
+#include "tests/program_texts.h"
 #include "tests/run_program.h"
 #include "tests/terminal_session.h"
 #include "tests/test_memory.h"
 
 namespace samtal {
 namespace {
+
+using namespace testing::shown;
 
 using testing::read_file;
 using testing::record;
@@ -28,13 +31,6 @@ using testing::temp_folder;
 using testing::terminal_session;
 using testing::write_file;
 
-const std::string menu_shown =
-    "\r\nVad vill du g\xC3\xB6ra?\r\n1.\xC3\x96ppna fil\r\n2.Prata\r\n3.Spara\r\n"
-    "4.Avsluta\r\n:";
-const std::string load_prompt_shown = "Vad heter filen (ingen \xC3\xA4ndelse)? :";
-const std::string save_prompt_line = "Vart vill du spara? Skriv filnamn utan \xC3\xA4ndelse:";
-const std::string hint_shown = "(Skriv avsluta f\xC3\xB6r att sluta prata.)";
-const std::string reading_shown = "L\xC3\xA4ser fr\xC3\xA5n fil...";
 const std::string saved_0 = "Skriver till fil...Sparade 0 noder";
 
 const std::string mitt = record(first_key, "mitt");
