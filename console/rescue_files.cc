@@ -5,19 +5,20 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <new>
 #include <ctime>
 #include <string_view>
 
 #include "console/memory_notes.h"
 #include "console/rescue_save.h"
+#include "memory_file/loaded_file.h"
 #include "memory_file/memory_name.h"
-#include "memory_file/record_format.h"
-#include "memory_file/record_input.h"
-#include "memory_file/trailer.h"
 #include "posix/disk.h"
 #include "posix/named_file.h"
 #include "saving/fitted_name.h"
 #include "text/control_escape.h"
+#include "store/node.h"
+#include "store/sentence_walk.h"
 #include "text/locale_encoding.h"
 
 namespace samtal {
@@ -43,19 +44,20 @@ bool is_rescue_name(std::string_view name, const std::string& base, std::size_t 
   return fitted_name(base, name.substr(at), limit) == name;
 }
 
-// The sentences a memory file holds: its trailer's count where it has a
-// trailer that passes the checks a trailer alone allows, else one a record.
-std::uint64_t sentences_in(const std::string& path, const struct stat& st) {
-  const int fd = open_for_reading(path);
-  if (fd < 0) return 0;
-  record_input in = file_input(fd);
-  file_trailer trailer;
-  check_trailer(in, trailer);
-  current_disk().close(fd);
-  if (trailer.state == trailer_state::unread || trailer.state == trailer_state::valid) {
-    return trailer.records;
+// The sentences the memory file `path` holds, as a load of it gives them:
+// it is loaded into a tree of its own, counted, and its nodes handed out
+// again. 0 where it cannot be read, or its nodes do not fit.
+std::uint64_t sentences_in(const std::string& path) {
+  const std::uint64_t mark = next_node_number();
+  std::uint64_t sentences = 0;
+  try {
+    link tree = no_node;
+    if (load_tree(path, &tree)) sentences = count_tree_sentences(tree);
+  } catch (const std::bad_alloc&) {
+    // Too large to be counted beside the memory.
   }
-  return (static_cast<std::uint64_t>(st.st_size) + record_size - 1) / record_size;
+  give_back_nodes(mark);
+  return sentences;
 }
 
 std::string escaped(const std::string& name) {
@@ -98,7 +100,7 @@ std::vector<rescue_file> rescue_files_of(const std::string& current) {
       struct stat st;
       if (current_disk().stat(file.path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) continue;
       file.modified = st.st_mtim;
-      file.sentences = sentences_in(file.path, st);
+      file.sentences = sentences_in(file.path);
       files.push_back(std::move(file));
     }
     ::closedir(folder);

@@ -57,6 +57,8 @@ std::vector<step> conversation_steps() {
 }
 
 const std::string taught = record(first_key, "hej") + record(reply_key(first_key), "ok");
+// A rescue file made before: one sentence.
+const std::string an_old_rescue = record(first_key, "gamla");
 
 // The files in `folder` and in its folder "sub", those in "sub" named with
 // their folder.
@@ -128,7 +130,7 @@ TEST(rescue_save, a_hang_up_or_sigterm_saves_what_the_conversation_taught) {
     ASSERT_EQ(::mkdir((folder / "sub").c_str(), 0755), 0);
     time_t when = 1735725600;  // 2025-01-01 10:00:00 UTC
     for (const std::string& name : c.there_before) {
-      write_file(folder / name, "gammal");
+      write_file(folder / name, an_old_rescue);
       const struct timespec times[2] = {{when, 0}, {when, 0}};
       ASSERT_EQ(::utimensat(AT_FDCWD, (folder / name).c_str(), times, 0), 0);
       when += 60;
@@ -176,7 +178,7 @@ TEST(rescue_save, a_hang_up_or_sigterm_saves_what_the_conversation_taught) {
     std::sort(files.begin(), files.end());
     EXPECT_EQ(files_in(folder), files);
     for (const std::string& name : c.there_before) {
-      EXPECT_EQ(read_file(folder / name), "gammal") << name;
+      EXPECT_EQ(read_file(folder / name), an_old_rescue) << name;
     }
   }
 }
@@ -239,7 +241,7 @@ TEST(rescue_save, the_rescue_lands_where_it_can) {
     temp_folder folder;
     testing::use_plain_line_editor(folder);
     ASSERT_EQ(::mkdir((folder / "hem").c_str(), 0755), 0);
-    for (const std::string& name : c.there_before) write_file(folder / name, "gammal");
+    for (const std::string& name : c.there_before) write_file(folder / name, an_old_rescue);
     const std::string memory = record(first_key, "m");
     testing::read_only_mount read_only(folder / "ro", {{"m.bin", memory}});
     if (c.read_only_folder && !read_only.mounted) {
@@ -273,7 +275,9 @@ TEST(rescue_save, the_rescue_lands_where_it_can) {
 TEST(rescue_save, the_rescue_files_waiting_are_told_of_at_start) {
   const std::string long_name(245, 'n');
   const std::string one = record(first_key, "hej");
-  const std::string two = one + record(sibling_key(first_key), "du");
+  // Two sentences in three records: "hej", and "du d" + "a" as chunks.
+  const std::string two = one + record(sibling_key(first_key), "du d") +
+                          record(next_key(sibling_key(first_key)), "a");
   const struct {
     const char* what;
     std::vector<std::string> arguments;
