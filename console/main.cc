@@ -8,12 +8,13 @@
 #include "console/program.h"
 #include "console/terminal.h"
 #include "posix/write_signals.h"
+#include "text/locale_encoding.h"
 
 int main(int argc, char** argv) {
   // The locale's character set decides the encoding at a terminal and of
   // the help, and its dates those of the rescue files; nothing else in the
   // program depends on the locale.
-  samtal::set_up_locale(1);
+  samtal::set_up_locale();
   // The dates of the rescue files told of are in the locale's form.
   std::setlocale(LC_TIME, "");
   std::string memory_name;

@@ -24,11 +24,6 @@ bool shows_bold() {
 
 }  // namespace
 
-void set_up_locale(int output_fd) {
-  std::setlocale(LC_CTYPE, "");
-  if (::isatty(output_fd)) take_c_locale_as_utf8();
-}
-
 bool open_terminal(console_terminal& t, int input_fd, int output_fd) {
   if (!::isatty(output_fd)) return false;
   t = console_terminal();

@@ -34,14 +34,9 @@ struct console_terminal {
   std::string prompt;      // the prompt of the latest read, in ISO 8859-1
 };
 
-// Sets LC_CTYPE from the environment: it decides the encoding at a terminal
-// and of the help. When standard output is a terminal a C or POSIX LC_CTYPE,
-// which says nothing of the terminal's encoding, is taken as UTF-8.
-void set_up_locale(int output_fd);
-
 // True, with `t` set up for them, when the output is a terminal; t.full when
 // the input is one too. The locale must have been set up first
-// (set_up_locale).
+// (text/locale_encoding.h: set_up_locale).
 bool open_terminal(console_terminal& t, int input_fd, int output_fd);
 
 }  // namespace samtal

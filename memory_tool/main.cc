@@ -254,8 +254,7 @@ int main(int argc, char** argv) {
   // The locale's character set decides the encoding of the messages; at a
   // terminal (standard output or standard error one) a C or POSIX locale is
   // taken as UTF-8, as the program takes it.
-  std::setlocale(LC_CTYPE, "");
-  if (::isatty(1) || ::isatty(2)) samtal::take_c_locale_as_utf8();
+  samtal::set_up_locale();
   // A closed output, or one beyond the file-size limit, gives a failed
   // write, reported, not a signal.
   samtal::ignore_write_signals();

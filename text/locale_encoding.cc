@@ -1,5 +1,7 @@
 #include "text/locale_encoding.h"
 
+#include <unistd.h>
+
 #include <langinfo.h>
 
 #include <clocale>
@@ -52,6 +54,11 @@ void take_c_locale_as_utf8() {
     }
   }
   c_locale_taken_as_utf8 = true;
+}
+
+void set_up_locale() {
+  std::setlocale(LC_CTYPE, "");
+  if (::isatty(STDOUT_FILENO) || ::isatty(STDERR_FILENO)) take_c_locale_as_utf8();
 }
 
 }  // namespace samtal

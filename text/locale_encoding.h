@@ -32,6 +32,11 @@ std::string latin1_of_locale_text(std::string_view text);
 // ones included, is left as it is.
 void take_c_locale_as_utf8();
 
+// What both programs do first: LC_CTYPE from the environment, and where
+// standard output or standard error is a terminal (what they say is read
+// there), a C locale taken as UTF-8.
+void set_up_locale();
+
 }  // namespace samtal
 
 #endif
