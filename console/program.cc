@@ -124,6 +124,11 @@ void load_typed(console& c, run_memory& names) {
     tell_reason(c, loaded.open_error, loaded.path, file_use::reading);
     return;
   }
+  // A read that fails ends the load: what was read before it is kept, and
+  // the user is told why the rest is not.
+  if (loaded.contents.read_failed) {
+    tell_reason(c, loaded.contents.read_error, loaded.path, file_use::reading);
+  }
   names.current = names.typed;
   if (!S_ISREG(loaded.file.st_mode)) return;
   names.mode &= loaded.file.st_mode & 0777;

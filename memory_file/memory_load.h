@@ -20,7 +20,8 @@ struct memory_loaded {
   int open_error = 0;   // otherwise why not: errno
   struct stat file {};  // the file opened, as it was then
   // What the reading found: the records placed, the trailer's verdict, a
-  // shortage of memory (then nothing was added).
+  // shortage of memory (then nothing was added), a read that failed (then
+  // what was read before it was added).
   contents_read contents;
 };
 

@@ -29,9 +29,11 @@ using namespace testing::texts;
 const std::string long_name(300, 'n');
 
 // The folder every case starts from: a folder named as a memory file, a
-// regular file where a folder is expected, and a memory.
+// regular file where a folder is expected, a memory, and a file that opens
+// but cannot be read (a process's own memory, from its first byte).
 void lay_out(const temp_folder& folder) {
   ASSERT_EQ(::mkdir((folder / "mapp.bin").c_str(), 0755), 0);
+  ASSERT_EQ(::symlink("/proc/self/mem", (folder / "trasig.bin").c_str()), 0);
   write_file(folder / "fil", "inte en mapp");
   write_file(folder / "minne.bin", record(first_key, "hej"));
 }
@@ -50,6 +52,8 @@ TEST(failure_reason, piped_the_reason_goes_to_standard_error) {
        "samtal: x.bin: filen \"x.bin\" finns inte\n"},
       {"a load of a folder", "1 mapp 4", menu + load_prompt + not_found + menu,
        "samtal: mapp.bin: \"mapp.bin\" \xE4r en mapp\n"},
+      {"a load whose read fails", "1 trasig 4", menu + load_prompt + reading + menu,
+       "samtal: trasig.bin: fel vid l\xE4sning eller skrivning p\xE5 disken\n"},
       {"a save into a folder that does not exist", "3 saknas/x 4",
        menu + save_prompt + not_saved + menu,
        "samtal: saknas/x.bin: mappen \"saknas\" finns inte\n"},
