@@ -12,8 +12,7 @@ namespace samtal {
 
 namespace {
 
-// Reads the records by their keys, from the first; false when the input
-// cannot be read from its start.
+// Reads the records by their keys, from the first.
 void read_by_keys(record_input& in, link* at, contents_read& read) {
   record_view first;
   read.first_key_read = take_record(in, first);
@@ -43,7 +42,6 @@ bool read_by_shape(record_input& in, link* at, contents_read& read) {
     const shaped_read shaped = read_shaped_nodes(in, at, first, trailer.shape.data(), trailer.records);
     if (shaped.placed) {
       trailer.state = trailer_state::valid;
-      trailer.first_key = first.key;
       read.first_key_read = true;
       read.first_key = first.key;
       read.placed = trailer.records;
@@ -96,7 +94,6 @@ void read_contents(record_input& in, link* at, contents_read& read) {
     }
     read_by_keys(in, at, read);
     if (read.out_of_memory) return give_up();
-    read.tail = in.tail;
     read.read_failed = in.read_failed;
     read.read_error = in.read_error;
   } catch (const std::bad_alloc&) {

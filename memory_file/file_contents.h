@@ -34,7 +34,6 @@ struct contents_read {
   // The reading by keys ended at a key that fits nowhere (the records after
   // it were ignored): that key; 0.0 otherwise.
   double left = 0.0;
-  std::size_t tail = 0;  // bytes of a record cut short at the input's end, if read to there
   // No memory could be had for a record's node or for the reading itself:
   // nothing was stored at `at`, and the nodes the reading had made are
   // handed out again.

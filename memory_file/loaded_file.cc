@@ -9,15 +9,14 @@
 #include "memory_file/file_contents.h"
 #include "memory_file/record_input.h"
 #include "posix/disk.h"
-#include "posix/file_io.h"
 #include "posix/named_file.h"
 
 namespace samtal {
 
 namespace {
 
-// Builds the tree the input holds and gives its account, for an input of
-// `size` bytes in all.
+// The account of a reading that found `read`, of an input of `size` bytes
+// in all.
 void account_for(const contents_read& read, std::uint64_t size, loaded_file& file) {
   file.trailer = read.trailer;
   file.first_key_read = read.first_key_read;
@@ -52,16 +51,22 @@ bool count_rest(int fd, std::uint64_t& count) {
   }
 }
 
-// Loads the file `path`, whatever its kind.
-bool load_path(const std::string& path, loaded_file& file, stream_rest rest) {
+}  // namespace
+
+void load_bytes(const void* data, std::size_t size, loaded_file& file) {
+  file = loaded_file();
+  record_input in = memory_input(data, size);
+  account_for(load_input(in, file), size, file);
+}
+
+bool load_file(const std::string& path, loaded_file& file, stream_rest rest) {
   file = loaded_file();
   const int fd = open_for_reading(path);
   if (fd < 0) return false;
   struct stat st;
   bool read = ::fstat(fd, &st) == 0;
   if (read) {
-    file.regular = S_ISREG(st.st_mode);
-    if (file.regular) file.mode = st.st_mode & 0777;
+    if (S_ISREG(st.st_mode)) file.mode = st.st_mode & 0777;
     record_input in = file_input(fd);
     const contents_read contents = load_input(in, file);
     std::uint64_t size = in.size;
@@ -88,21 +93,9 @@ bool load_path(const std::string& path, loaded_file& file, stream_rest rest) {
   return read;
 }
 
-}  // namespace
-
-void load_bytes(const void* data, std::size_t size, loaded_file& file) {
-  file = loaded_file();
-  record_input in = memory_input(data, size);
-  account_for(load_input(in, file), size, file);
-}
-
-bool load_file(const std::string& path, loaded_file& file, stream_rest rest) {
-  return load_path(path, file, rest);
-}
-
 bool load_tree(const std::string& path, link* at, mode_t* mode) {
   loaded_file file;
-  if (!load_path(path, file, stream_rest::left)) return false;
+  if (!load_file(path, file)) return false;
   *at = file.first;
   if (mode != nullptr) *mode = file.mode;
   return true;

@@ -28,7 +28,6 @@
 namespace samtal {
 
 struct loaded_file {
-  bool regular = false;      // a regular file: it may be read again
   // A regular file's permission bits; all of them (0777) for anything else.
   mode_t mode = 0777;
   // Every record of the input is counted; false for a stream whose load

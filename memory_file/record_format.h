@@ -62,13 +62,6 @@ inline constexpr double reply_key(double k) {
   return product + key_step;
 }
 
-// The key of the link `kind` of a node of key `k`.
-inline constexpr double derived_key(double k, link_kind kind) {
-  return kind == link_kind::sibling ? sibling_key(k)
-         : kind == link_kind::next  ? next_key(k)
-                                    : reply_key(k);
-}
-
 // The smallest key a node more than deepest_safe_link links from a first
 // record of key first_key can have: each derived key grows with the key it is
 // derived from, and a sibling's is the smallest of the three, so it is the key

@@ -13,6 +13,8 @@
 #include <limits>
 #include <vector>
 
+#include "memory_file/record_format.h"
+
 namespace samtal {
 
 struct record_input {
@@ -36,7 +38,7 @@ struct record_input {
   // the front of the next.
   std::vector<unsigned char> block;
   bool block_filled = false;  // the last read filled the block
-  unsigned char carried[13];
+  unsigned char carried[record_size];
   std::size_t carried_size = 0;
 };
 

@@ -39,7 +39,6 @@ struct file_trailer {
   trailer_fault fault = trailer_fault::none;
   std::uint64_t records = 0;       // the footer's n, once it is read
   std::uint64_t faulty_record = 0;  // for a faulty key: its record, from 0
-  double first_key = 0.0;          // when valid: the first record's key
   std::vector<unsigned char> shape;  // when unread or valid
 };
 

@@ -2,19 +2,15 @@
 
 #include <unistd.h>
 
-#include <atomic>
-
 namespace samtal {
 
 namespace {
 
 // One failing disk is in use at a time; its function pointers take no
-// argument of their own, so what they need lives here. The fault is set
-// before the disk is put in use; the counts are atomic, so that calls made
-// on other threads are counted too.
+// argument of their own, so what they need lives here.
 disk_fault chosen;
-std::atomic<int> counts[disk_call_kinds];
-std::atomic<bool> has_failed{false};
+int counts[disk_call_kinds];
+bool has_failed = false;
 
 // Counts a call of `kind`; true when it is the one that fails (errno set).
 bool fails(disk_call kind) {
@@ -72,7 +68,7 @@ const disk failing = {open_at,   read,    seek,      write, fsync, close,
 
 failing_disk::failing_disk(const disk_fault& fault) : before(&current_disk()) {
   chosen = fault;
-  for (std::atomic<int>& count : counts) count = 0;
+  for (int& count : counts) count = 0;
   has_failed = false;
   use_disk(failing);
 }

@@ -1,7 +1,7 @@
 // A disk for tests: the system's calls, counted by kind, except one chosen
 // call, which fails with a chosen errno instead of being made (a close
 // closes the descriptor all the same, as the system's does when it reports
-// an error). The counts may be read from any thread.
+// an error).
 #ifndef SAMTAL_POSIX_FAILING_DISK_H
 #define SAMTAL_POSIX_FAILING_DISK_H
 

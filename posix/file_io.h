@@ -33,9 +33,9 @@ inline ssize_t read_some(int fd, void* data, std::size_t size) {
   return system_disk.read(fd, data, size);
 }
 
-// Reads everything left at `fd` onto the end of `bytes`, as a load does
-// (through current_disk()); false on a read error (what was read before it
-// stays in `bytes`).
+// Reads everything left at `fd` onto the end of `bytes`, through
+// current_disk(); false on a read error (what was read before it stays in
+// `bytes`).
 bool read_whole(int fd, std::vector<unsigned char>& bytes);
 
 // Creates a new file in `folder`, open for reading and writing with mode

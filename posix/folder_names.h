@@ -1,5 +1,4 @@
-// The names of the files of one kind in a folder, as a hint or a completion
-// offers them.
+// The names of the files of one kind in a folder, as a hint offers them.
 #ifndef SAMTAL_POSIX_FOLDER_NAMES_H
 #define SAMTAL_POSIX_FOLDER_NAMES_H
 
