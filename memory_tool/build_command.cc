@@ -1,6 +1,5 @@
 // bygg: a memory file built from the indented text visa writes, or from
 // its JSON.
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -82,13 +81,11 @@ int build_command(const tool_call& call) {
 
   // What the file being replaced held that no text carries, found before
   // the new memory is built, so that the old one's nodes are handed out
-  // again for it. Only a regular file is read: a device or a pipe would wait
-  // for input.
+  // again for it. A file there is a regular one (refuse_unless_regular): a
+  // device or a pipe would wait for input.
   loaded_file old;
   text_gaps old_gaps;
-  struct stat st;
-  const bool replacing =
-      ::stat(name.c_str(), &st) == 0 && S_ISREG(st.st_mode) && load_file(name, old);
+  const bool replacing = load_file(name, old);
   if (replacing) {
     count_gaps(old.first, old_gaps);
     old.first = no_node;

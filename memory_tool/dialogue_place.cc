@@ -1,5 +1,6 @@
 #include "memory_tool/dialogue_place.h"
 
+#include "store/chunk.h"
 #include "store/sentence.h"
 #include "store/sentence_walk.h"
 
@@ -22,19 +23,15 @@ dialogue_place find_place(link* root, const std::vector<std::string>& path) {
 
 link* sentence_start(link* list, node_ref last) {
   for (link* l = list; *l != no_node; l = &node_at(*l)->sibling) {
-    node_ref chunk = *l;
-    while (node_at(chunk)->next != no_node) chunk = node_at(chunk)->next;
-    if (chunk == last) return l;
+    if (last_chunk(*l) == last) return l;
   }
   return nullptr;
 }
 
 std::vector<sentence_learnt> sentences_learnt(node_ref list) {
   std::vector<sentence_learnt> learnt;
-  for (const node* s = node_at(list); s != nullptr; s = node_at(s->sibling)) {
-    const node* last = s;
-    while (last->next != no_node) last = node_at(last->next);
-    learnt.push_back({s, count_tree_sentences(last->reply)});
+  for (node_ref s = list; s != no_node; s = node_at(s)->sibling) {
+    learnt.push_back({node_at(s), count_tree_sentences(node_at(last_chunk(s))->reply)});
   }
   return learnt;
 }

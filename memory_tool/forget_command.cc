@@ -15,16 +15,8 @@
 
 namespace samtal {
 
-namespace {
-
-bool everywhere(const tool_call& call) {
-  return call.has("--\xF6verallt") || call.has("--\xC3\xB6verallt") || call.has("--overallt");
-}
-
-}  // namespace
-
 int forget_command(const tool_call& call) {
-  const bool all_places = everywhere(call);
+  const bool all_places = call.has("--\xF6verallt");
   if (all_places && call.operands.size() != 2) {
     return usage_error(in_locale(call.command + " --\xF6verallt tar en fil och en mening"));
   }

@@ -15,10 +15,8 @@ namespace {
 // unlinks it.
 void unlink_sentence(link* at, forgotten& gone) {
   const node* first = node_at(*at);
-  const node* last = first;
-  while (last->next != no_node) last = node_at(last->next);
   ++gone.places;
-  gone.sentences += 1 + count_tree_sentences(last->reply);
+  gone.sentences += 1 + count_tree_sentences(node_at(last_chunk(*at))->reply);
   gone.nodes += 1 + count_nodes(first->next) + count_nodes(first->reply);
   *at = first->sibling;
 }
@@ -44,11 +42,9 @@ forgotten forget_everywhere(link* root, std::string_view text) {
         unlink_sentence(l, gone);
         continue;  // *l now holds the sentence after it
       }
-      node* first = node_at(*l);
-      node* last = first;
-      while (last->next != no_node) last = node_at(last->next);
+      node* last = node_at(last_chunk(*l));
       if (last->reply != no_node) lists.push_back(&last->reply);
-      l = &first->sibling;
+      l = &node_at(*l)->sibling;
     }
   }
   if (gone.places != 0) drop_list_indexes();

@@ -109,7 +109,7 @@ constexpr tool_command commands[] = {
     {"dot", "--latin1", "--djup --max", draw_command},
     {"svar", "", "", answers_command},
     {"s\xF6k", "--exakt", "", search_command},
-    {"gl\xF6m", "--\xF6verallt --\xC3\xB6verallt --overallt --prova", "", forget_command},
+    {"gl\xF6m", "--\xF6verallt --prova", "", forget_command},
     {"webb", "", "--max", web_command},
 };
 
@@ -127,14 +127,16 @@ std::string ascii_spelling(std::string_view name) {
   return ascii;
 }
 
-// The command `typed` names: typed in ISO 8859-1 or UTF-8, as a terminal of
-// either kind types it, or in its ASCII spelling. Null when none.
+// Whether `typed` is the name or option `name`: typed in ISO 8859-1 or
+// UTF-8, as a terminal of either kind types it, or in its ASCII spelling.
+bool spells(const std::string& typed, const std::string& name) {
+  return typed == name || typed == utf8_of_latin1(name) || typed == ascii_spelling(name);
+}
+
+// The command `typed` names; null when none.
 const tool_command* command_named(const std::string& typed) {
   for (const tool_command& command : commands) {
-    const std::string name = command.name;
-    if (typed == name || typed == utf8_of_latin1(name) || typed == ascii_spelling(name)) {
-      return &command;
-    }
+    if (spells(typed, command.name)) return &command;
   }
   return nullptr;
 }
@@ -166,12 +168,14 @@ int unknown_command(const std::string& typed) {
   return usage_error(message);
 }
 
-bool is_word_of(const std::string& word, const char* words) {
+// The word of `words` that `typed` spells, as a command's name is spelt;
+// empty when none.
+std::string word_spelt(const std::string& typed, const char* words) {
   std::istringstream in(words);
   for (std::string w; in >> w;) {
-    if (w == word) return true;
+    if (spells(typed, w)) return w;
   }
-  return false;
+  return {};
 }
 
 bool parse_count(const char* text, std::uint64_t& value) {
@@ -197,18 +201,17 @@ int read_call(int argc, char** argv, const tool_command& command, tool_call& cal
       call.operands.push_back(argument);
       continue;
     }
-    if (is_word_of(argument, command.flags)) {
-      call.flags.insert(argument);
+    if (const std::string flag = word_spelt(argument, command.flags); !flag.empty()) {
+      call.flags.insert(flag);
       continue;
     }
-    if (!is_word_of(argument, command.counted)) {
-      return usage_error(in_locale("ok\xE4nt val ") + argument);
-    }
+    const std::string counted = word_spelt(argument, command.counted);
+    if (counted.empty()) return usage_error(in_locale("ok\xE4nt val ") + argument);
     std::uint64_t value = 0;
     if (++i == argc || !parse_count(argv[i], value)) {
       return usage_error(argument + in_locale(" ska f\xF6ljas av ett tal"));
     }
-    call.counts[argument] = value;
+    call.counts[counted] = value;
   }
   return -1;
 }

@@ -25,8 +25,9 @@ std::vector<std::string> path_of_operands(const std::vector<std::string>& operan
 }
 
 std::string path_words(const std::vector<std::string>& path, std::size_t count) {
-  return path_line({path.begin(), path.begin() + static_cast<std::ptrdiff_t>(count)},
-                   locale_is_utf8());
+  std::string line;
+  append_path_line(path, count, locale_is_utf8(), line);
+  return line;
 }
 
 int not_known_at_place(const std::vector<std::string>& path, const dialogue_place& place) {

@@ -13,12 +13,6 @@ namespace {
 // beyond them the list's lookup index finds the earliest equal one.
 constexpr std::size_t compared_one_by_one = 64;
 
-node_ref last_chunk(node_ref first) {
-  node_ref last = first;
-  while (node_at(last)->next != no_node) last = node_at(last)->next;
-  return last;
-}
-
 // Whether the sentence at `depth` is the earliest of its list with its text.
 bool is_earliest(sentence_search& search, std::size_t depth) {
   link* list = depth == 0 ? search.root
@@ -61,17 +55,6 @@ struct small_letters {
 };
 const small_letters letters;
 
-// Whether the sentence at `first` is `text`, compared chunk by chunk.
-bool is_text(const node* first, std::string_view text) {
-  for (const node* c = first; c != nullptr; c = node_at(c->next)) {
-    std::size_t size = 0;
-    while (size < node_text_size && c->text[size] != '\0') ++size;
-    if (size > text.size() || text.compare(0, size, c->text, size) != 0) return false;
-    text.remove_prefix(size);
-  }
-  return text.empty();
-}
-
 // Sets `out` to the text of the sentence at `first` with its letters small.
 void gather_small(const node* first, std::string& out) {
   out.clear();
@@ -98,7 +81,8 @@ bool take(sentence_search& search, const sentence_ref& sentence) {
   search.gathered[depth] = false;
   bool matches = false;
   if (search.query.whole) {
-    matches = is_text(first, search.wanted);
+    link at = sentence.first_ref;
+    matches = match_sentence(&at, search.wanted) != nullptr;
   } else {
     gather_small(first, search.compared);
     matches = search.compared.find(search.wanted) != std::string::npos;

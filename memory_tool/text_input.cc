@@ -57,12 +57,4 @@ int read_latin1_parts(const std::string& text_name, text_reading& reading,
   return status;
 }
 
-int read_latin1_text(const std::string& text_name, bool latin1, std::string& text) {
-  text_reading reading;
-  reading.latin1 = latin1;
-  text.clear();
-  return read_latin1_parts(text_name, reading,
-                           [&text](std::string_view part) { text += part; });
-}
-
 }  // namespace samtal

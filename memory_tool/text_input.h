@@ -1,7 +1,6 @@
-// The texts bygg and lär read: a file, or standard input for "-", taken into
-// ISO 8859-1, the memory's own bytes. lär takes its text a part at a time as
-// it comes, so that a long text (or one still being written to a pipe) is
-// learnt as it is read; bygg takes its text whole.
+// The text lär reads: a file, or standard input for "-", taken into ISO
+// 8859-1, the memory's own bytes, a part at a time as it comes, so that a
+// long text (or one still being written to a pipe) is learnt as it is read.
 #ifndef SAMTAL_MEMORY_TOOL_TEXT_INPUT_H
 #define SAMTAL_MEMORY_TOOL_TEXT_INPUT_H
 
@@ -28,11 +27,6 @@ struct text_reading {
 // line has had only the parts before that line handed on.
 int read_latin1_parts(const std::string& text_name, text_reading& reading,
                       const std::function<void(std::string_view part)>& take);
-
-// Reads the whole text named `text_name` into `text` in ISO 8859-1:
-// converted from UTF-8, a character beyond ISO 8859-1 refused, or as it is
-// when `latin1`. The exit status of a failure, told, or -1.
-int read_latin1_text(const std::string& text_name, bool latin1, std::string& text);
 
 }  // namespace samtal
 

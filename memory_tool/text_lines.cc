@@ -4,6 +4,7 @@
 
 #include <cerrno>
 
+#include "posix/file_io.h"
 #include "posix/named_file.h"
 
 namespace samtal {
@@ -18,20 +19,17 @@ bool read_block(text_lines& lines) {
   lines.at = 0;
   const std::size_t had = lines.held.size();
   lines.held.resize(had + block_size);
-  for (;;) {
-    const ssize_t got = ::read(lines.fd, lines.held.data() + had, block_size);
-    if (got < 0 && errno == EINTR) continue;
-    lines.held.resize(had + (got > 0 ? static_cast<std::size_t>(got) : 0));
-    if (got < 0) {
-      const int error = errno;
-      lines.unreadable = true;
-      lines.ended = true;
-      errno = error;
-      return false;
-    }
-    if (got == 0) lines.ended = true;
-    return got > 0;
+  const ssize_t got = read_some(lines.fd, lines.held.data() + had, block_size);
+  lines.held.resize(had + (got > 0 ? static_cast<std::size_t>(got) : 0));
+  if (got < 0) {
+    const int error = errno;
+    lines.unreadable = true;
+    lines.ended = true;
+    errno = error;
+    return false;
   }
+  if (got == 0) lines.ended = true;
+  return got > 0;
 }
 
 }  // namespace

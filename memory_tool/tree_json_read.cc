@@ -5,12 +5,12 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdio>
 #include <iterator>
 #include <nlohmann/json.hpp>
 #include <vector>
 
 #include "memory_tool/tree_json.h"
+#include "posix/file_io.h"
 #include "store/chunk.h"
 #include "text/latin1.h"
 
@@ -47,18 +47,15 @@ bool used_up(json_input& in) {
   if (in.at != in.end) return false;
   if (in.fd < 0 || in.unreadable) return true;
   in.block.resize(block_size);
-  for (;;) {
-    const ssize_t got = ::read(in.fd, in.block.data(), in.block.size());
-    if (got < 0 && errno == EINTR) continue;
-    if (got < 0) {
-      in.unreadable = true;
-      in.error = errno;
-      return true;
-    }
-    in.at = in.block.data();
-    in.end = in.at + got;
-    return got == 0;
+  const ssize_t got = read_some(in.fd, in.block.data(), in.block.size());
+  if (got < 0) {
+    in.unreadable = true;
+    in.error = errno;
+    return true;
   }
+  in.at = in.block.data();
+  in.end = in.at + got;
+  return got == 0;
 }
 
 void take(json_input& in) {
@@ -179,10 +176,7 @@ struct tree_builder {
     if (!append_latin1_of_utf8(utf8, latin1, at)) {
       char32_t code = 0;
       decode_utf8(utf8, at, code);
-      char number[16];
-      std::snprintf(number, sizeof number, "U+%04X", static_cast<unsigned>(code));
-      return refuse(std::string("tecknet ") + number +
-                    " finns inte i ISO 8859-1 och kan inte st\xE5 i ett minne");
+      return refuse(beyond_latin1_message(code));
     }
     if (latin1.empty()) return refuse("tom mening");
     if (latin1.find('\0') != std::string::npos) {

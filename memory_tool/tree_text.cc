@@ -167,18 +167,19 @@ void write_tree_text(node_ref first, text_output& out, text_gaps& gaps) {
   out.utf8 = handed_on_utf8;
 }
 
+std::string beyond_latin1_message(char32_t code) {
+  char number[16];
+  std::snprintf(number, sizeof number, "U+%04X", static_cast<unsigned>(code));
+  return std::string("tecknet ") + number +
+         " finns inte i ISO 8859-1 och kan inte st\xE5 i ett minne";
+}
+
 namespace {
 
 // The fault of the UTF-8 `utf8` at its byte `at`, on the text's line `line`.
 bool utf8_fault(std::string_view utf8, std::size_t at, std::uint64_t line, text_error& error) {
   char32_t code = 0;
-  if (decode_utf8(utf8, at, code) != 0) {
-    char number[16];
-    std::snprintf(number, sizeof number, "U+%04X", static_cast<unsigned>(code));
-    return fail(error, line,
-                std::string("tecknet ") + number +
-                    " finns inte i ISO 8859-1 och kan inte st\xE5 i ett minne");
-  }
+  if (decode_utf8(utf8, at, code) != 0) return fail(error, line, beyond_latin1_message(code));
   std::string message =
       "byten " + hex_byte(static_cast<unsigned char>(utf8[at]));
   message += " \xE4r inte UTF-8 (en text i ISO 8859-1 l\xE4ses med --latin1)";

@@ -73,6 +73,10 @@ struct text_error {
   std::string message;  // ISO 8859-1, no line break
 };
 
+// Why the character `code`, beyond ISO 8859-1, cannot be read into a memory
+// (ISO 8859-1, no line break).
+std::string beyond_latin1_message(char32_t code);
+
 // A UTF-8 text read in parts, each of whole lines but perhaps the last:
 // how it takes characters beyond ISO 8859-1, and how far it has come.
 struct utf8_text_reading {

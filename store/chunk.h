@@ -14,6 +14,13 @@ namespace samtal {
 // The text of one node: its bytes up to the first NUL, at most five.
 std::string_view chunk_text(const node& n);
 
+// The last chunk of the sentence whose first chunk is `first`: the one
+// whose `reply` holds the sentences that followed it.
+inline node_ref last_chunk(node_ref first) {
+  while (node_at(first)->next != no_node) first = node_at(first)->next;
+  return first;
+}
+
 // Stores `text` (non-empty, no NUL) as a new chain of nodes of four
 // characters each (the last may hold fewer) at the empty link `at`; returns
 // the link that holds the last chunk. When the nodes cannot all be had,

@@ -1,5 +1,6 @@
 #include "store/sentence_walk.h"
 
+#include "store/chunk.h"
 #include "store/tree_walk.h"
 #include "store/sentence.h"
 
@@ -15,8 +16,7 @@ bool next_sentence(sentence_walk& walk, sentence_ref& sentence) {
   const auto [ref, depth] = walk.stack.back();
   walk.stack.pop_back();
   const node* first = node_at(ref);
-  const node* last = first;
-  while (last->next != no_node) last = node_at(last->next);
+  const node* last = node_at(last_chunk(ref));
   sentence = {first, last, depth, ref};
   if (first->sibling != no_node) walk.stack.push_back({first->sibling, depth});
   if (last->reply != no_node) walk.stack.push_back({last->reply, depth + 1});
