@@ -43,10 +43,8 @@ int write_or_fail(std::string_view text) {
 }
 
 // "namnet", then the name in quotes, its control characters escaped.
-std::string quoted_name(const std::string& name) {
-  std::string text = "namnet \"";
-  escape_locale_controls(name, locale_is_utf8(), text);
-  return text + "\"";
+std::string name_named(const std::string& name) {
+  return "namnet " + quoted_name(name, locale_is_utf8());
 }
 
 // `what` is in the locale's encoding.
@@ -74,12 +72,12 @@ int answer_command_line(int argc, char** argv, std::string& memory_name) {
   // its ends: a name that line could not give back is refused here, so that
   // a save never goes to another memory than the one started with.
   if (find_locale_control(argument, locale_is_utf8()) != std::string::npos) {
-    return refuse(quoted_name(argument) +
+    return refuse(name_named(argument) +
                   in_locale_encoding(" har ett styrtecken (som radbrytning eller tabb); "
                                      "ett minne kan inte sparas under det namnet"));
   }
   if (argument.front() == ' ' || argument.back() == ' ') {
-    return refuse(quoted_name(argument) +
+    return refuse(name_named(argument) +
                   in_locale_encoding(" b\xF6rjar eller slutar med blanksteg; ett minne kan "
                                      "inte sparas under det namnet"));
   }

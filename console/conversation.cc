@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "console/conversation_output.h"
+#include "console/memory_messages.h"
 #include "store/list_index.h"
 #include "store/sentence.h"
 
@@ -12,8 +13,6 @@ namespace samtal {
 namespace {
 
 const auto program_start = std::chrono::steady_clock::now();
-
-constexpr const char out_of_memory[] = "Slut p\xE5 minne!";
 
 // One turn of hearing: false when the conversation is to end.
 bool hear(console& c, link*& at, char mode) {
@@ -27,7 +26,7 @@ bool hear(console& c, link*& at, char mode) {
   if (filed == nullptr) {
     // No room in the memory for the line: the conversation ends as at the
     // quit word, so that what it taught can be saved.
-    c.out.pending += out_of_memory;
+    c.out.pending += out_of_memory_message;
     return false;
   }
   at = filed;

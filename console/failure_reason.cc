@@ -16,18 +16,10 @@ namespace samtal {
 
 namespace {
 
-// A name in the text, quoted as typed, its control characters escaped.
-std::string quoted(std::string_view name) {
-  std::string text = "\"";
-  escape_locale_controls(name, locale_is_utf8(), text);
-  text += '"';
-  return text;
-}
-
 // The words (ISO 8859-1) with `name` quoted between `before` and `after`.
 std::string worded(std::string_view before, std::string_view name,
                    std::string_view after = {}) {
-  return in_locale_encoding(before) + quoted(name) + in_locale_encoding(after);
+  return in_locale_encoding(before) + quoted_name(name, locale_is_utf8()) + in_locale_encoding(after);
 }
 
 // The folder that holds the last component of `path`: empty for the

@@ -55,6 +55,8 @@ TEST(memory_notes, a_name_is_one_word_of_a_command_line) {
       {"it's.bin", "'it'\\''s.bin'"},
       {"$HOME", "'$HOME'"},
       {"", "''"},
+      {"a\x1b.bin", "$'a\\x1b.bin'"},
+      {"a\tb'c\\d", "$'a\\tb\\'c\\\\d'"},
   };
   for (const auto& c : cases) EXPECT_EQ(shell_word(c.name), c.word) << c.name;
 }

@@ -6,7 +6,6 @@ namespace {
 
 constexpr const char not_found[] = "Kunde inte hitta filen!";
 constexpr const char reading[] = "L\xE4ser fr\xE5n fil...";
-constexpr const char out_of_memory[] = "Slut p\xE5 minne!";
 constexpr const char faulty_trailer_warning[] =
     "\nVarning: filens till\xE4gg st\xE4mmer inte och l\xE4ses inte; noder "
     "bortom filformatets gr\xE4ns kan hamna fel.\n";
@@ -22,7 +21,7 @@ void tell_loaded(const memory_loaded& loaded, std::string& out) {
   }
   out += reading;
   if (loaded.contents.out_of_memory) {
-    out += out_of_memory;
+    out += out_of_memory_message;
   } else if (loaded.contents.trailer.state == trailer_state::faulty) {
     out += faulty_trailer_warning;
   }

@@ -10,6 +10,9 @@
 
 namespace samtal {
 
+// What the program says wherever memory runs out: a load, a conversation.
+inline constexpr char out_of_memory_message[] = "Slut p\xE5 minne!";
+
 // "Kunde inte hitta filen!", or "Läser från fil..." and, where the load did
 // not go as the file is meant to be read, why.
 void tell_loaded(const memory_loaded& loaded, std::string& out);

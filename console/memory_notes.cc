@@ -10,11 +10,7 @@ namespace samtal {
 
 namespace {
 
-std::string quoted(std::string_view name) {
-  std::string text = "\"";
-  escape_locale_controls(name, locale_is_utf8(), text);
-  return text + "\"";
-}
+std::string quoted(std::string_view name) { return quoted_name(name, locale_is_utf8()); }
 
 bool plain_in_a_shell(unsigned char c) {
   return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
@@ -30,14 +26,27 @@ std::string shell_word(const std::string& name) {
     plain = plain && (c == '~' || plain_in_a_shell(static_cast<unsigned char>(c)));
   }
   if (plain) return name;
-  std::string word = "'";
-  for (const char c : name) {
-    if (c == '\'') {
-      word += "'\\''";
-    } else {
-      word += c;
+  const bool utf8 = locale_is_utf8();
+  if (find_locale_control(name, utf8) == std::string::npos) {
+    std::string word = "'";
+    for (const char c : name) {
+      if (c == '\'') {
+        word += "'\\''";
+      } else {
+        word += c;
+      }
     }
+    return word + "'";
   }
+  // $'...', in which a shell reads \\, \' and the escapes of control bytes
+  // back as those bytes.
+  std::string inner;
+  for (const char c : name) {
+    if (c == '\\' || c == '\'') inner += '\\';
+    inner += c;
+  }
+  std::string word = "$'";
+  escape_locale_controls(inner, utf8, word);
   return word + "'";
 }
 
@@ -55,10 +64,8 @@ std::string loaded_elsewhere_note(const std::string& path) {
 }
 
 std::string changed_since_note(const std::string& path) {
-  std::string escaped;
-  escape_locale_controls(shell_word(path), locale_is_utf8(), escaped);
-  std::string backup;
-  escape_locale_controls(shell_word(path + backup_suffix), locale_is_utf8(), backup);
+  const std::string escaped = shell_word(path);
+  const std::string backup = shell_word(path + backup_suffix);
   return quoted(path) +
          in_locale_encoding(" hade \xE4ndrats av ett annat program sedan det h\xE4r l\xE4ste in "
                             "eller sparade den; den versionen finns nu i ") +

@@ -21,9 +21,12 @@ std::string loaded_elsewhere_note(const std::string& path);
 // and was kept as `path`~ by the save that replaced it.
 std::string changed_since_note(const std::string& path);
 
-// `name` as one word of a shell command line: as it is where it holds only
-// ASCII letters, digits and "._-/+,:@%" (and "~" after its start), else in
-// single quotes (a quote inside written '\'').
+// `name` (in the locale's encoding) as one word of a shell command line: as
+// it is where it holds only ASCII letters, digits and "._-/+,:@%" (and "~"
+// after its start); else in single quotes (a quote inside written '\''),
+// unless it holds a control character: then as $'...', "\" and "'" written
+// \\ and \', each byte of a control character as its escape (\n, \t, \r,
+// \xhh), so that the word shows nothing a terminal would act on.
 std::string shell_word(const std::string& name);
 
 }  // namespace samtal

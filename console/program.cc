@@ -176,10 +176,8 @@ bool save_typed(console& c, run_memory& names) {
 // own, otherwise on standard error.
 void tell_new_memory(console& c, const std::string& name) {
   const std::string path = memory_file_path(name);
-  std::string text;
-  text += '"';
-  escape_locale_controls(path, locale_is_utf8(), text);
-  text += in_locale_encoding("\" finns inte: ett nytt, tomt minne b\xF6rjar");
+  std::string text = quoted_name(path, locale_is_utf8()) +
+                     in_locale_encoding(" finns inte: ett nytt, tomt minne b\xF6rjar");
   const std::size_t slash = name.rfind('/');
   const std::string folder = slash == std::string::npos ? "" : name.substr(0, slash + 1);
   struct stat st;

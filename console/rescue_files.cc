@@ -90,11 +90,9 @@ std::vector<rescue_file> rescue_files_of(const std::string& current) {
     const std::string base = stem.substr(folder_part.size());
     DIR* folder = ::opendir(folder_part.empty() ? "." : folder_part.c_str());
     if (folder == nullptr) continue;
-    const long limit = ::fpathconf(::dirfd(folder), _PC_NAME_MAX);
+    const std::size_t limit = longest_name_in(::dirfd(folder));
     while (const dirent* entry = ::readdir(folder)) {
-      if (!is_rescue_name(entry->d_name, base, limit > 0 ? static_cast<std::size_t>(limit) : 255)) {
-        continue;
-      }
+      if (!is_rescue_name(entry->d_name, base, limit)) continue;
       rescue_file file;
       file.path = folder_part + entry->d_name;
       struct stat st;
@@ -129,9 +127,9 @@ std::string rescue_files_paragraph(const std::vector<rescue_file>& files,
       current.empty() ? std::string("MINNE.bin") : shell_word(memory_file_path(current));
   text += in_locale_encoding(files.size() == 1 ? ". B\xF6rja fr\xE5n det med: samtal "
                                                : ". B\xF6rja fr\xE5n det senaste med: samtal ") +
-          escaped(shell_word(without_suffix(newest))) +
+          shell_word(without_suffix(newest)) +
           in_locale_encoding("; l\xE4gg in det i minnet med: samtal-minne f\xF6rena ") +
-          escaped(memory) + " " + escaped(shell_word(newest)) + " " + escaped(memory) + "\n";
+          memory + " " + shell_word(newest) + " " + memory + "\n";
   return text;
 }
 

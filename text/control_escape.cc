@@ -74,4 +74,10 @@ void escape_locale_controls(std::string_view text, bool utf8, std::string& out) 
   }
 }
 
+std::string quoted_name(std::string_view name, bool utf8) {
+  std::string text = "\"";
+  escape_locale_controls(name, utf8, text);
+  return text + '"';
+}
+
 }  // namespace samtal

@@ -42,6 +42,10 @@ std::size_t find_locale_control(std::string_view text, bool utf8,
 // every other byte as it is.
 void escape_locale_controls(std::string_view text, bool utf8, std::string& out);
 
+// `name`, in the locale's encoding, in double quotes with its control
+// characters escaped: a file's name as a message shows it.
+std::string quoted_name(std::string_view name, bool utf8);
+
 }  // namespace samtal
 
 #endif
